@@ -1,0 +1,39 @@
+// The line loop: every line of the input through the formatter, each long result cut into
+// pieces, every piece and every final line written to the output. The one loop of the
+// system: the interactive program adds the echo and the key poll through its hooks, the
+// batch formatter and the tests use it as it is.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/formatter.h"
+#include "platform/text_files.h"
+
+namespace kolvex {
+
+struct LineLoopHooks {
+  // After each written line (piece or final line) reached the output: the screen echo.
+  std::function<void(const CountedString& line)> lineWritten;
+  // After a line and all its pieces are written: the interactive program's key poll.
+  std::function<void()> afterLine;
+};
+
+enum class LoopEnd {
+  Finished,       // the input and the pushed-back text are used up
+  UnbalancedEnd,  // an end or until without an open block; that line is not written
+  LineTooLong,    // a line longer than 255 bytes as read or as formatted; not written
+};
+
+struct LoopResult {
+  LoopEnd end = LoopEnd::Finished;
+  uint32_t inputLine = 0;  // the input line in which the loop stopped (pushed-back text
+                           // counts as the line it came from)
+};
+
+// lineNumber is the run's count of loop passes, pushed-back lines included; the caller
+// owns it (Shutdown reads it to know whether the files are open).
+LoopResult RunLineLoop(Formatter& formatter, TextReader& input, TextWriter& output,
+                       const LineLoopHooks& hooks, uint32_t& lineNumber);
+
+}  // namespace kolvex

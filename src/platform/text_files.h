@@ -1,0 +1,81 @@
+// Text files read and written through a buffer.
+//
+// Reading: a line ends at a CR, with one LF directly after it belonging to the same line
+// end, or at a lone LF; a byte 0x1A ends the text, and nothing after it is read. A line is
+// given as its first 255 bytes, the rest of it consumed, and LastLineTooLong() tells that
+// bytes were left out: the callers decide what that means (the data files keep the first
+// 255 bytes, the formatter refuses to cut source text). Writing: each line is its bytes and a line end (CR LF unless told otherwise).
+//
+// A failed read, write or close is fatal: it raises the run-time error (exit.h) naming the
+// file's DOS path.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "util/counted_string.h"
+
+namespace kolvex {
+
+class TextReader {
+ public:
+  // Takes ownership of an open descriptor; the name is used in error reports.
+  TextReader(int fd, const CountedString& dosPath);
+  // Reads from bytes in memory (tests, standard input already read).
+  static TextReader FromBytes(std::string bytes);
+  TextReader(TextReader&&) noexcept;
+  TextReader& operator=(TextReader&&) noexcept;
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+  ~TextReader();
+
+  // At the end of the file or at a byte 0x1A.
+  bool AtEnd();
+  // The next line without its line end, at most 255 bytes; valid until the next call.
+  // At the end: empty.
+  std::string_view NextLine();
+  // The line that NextLine gave last had more than 255 bytes.
+  bool LastLineTooLong() const { return lastLineTooLong_; }
+  // Which line end the file used first: "\r\n", "\r", "\n", or empty when none was read.
+  std::string_view FirstLineEnd() const { return firstLineEnd_; }
+  void Close();
+
+ private:
+  TextReader() = default;
+  bool Fill();
+
+  int fd_ = -1;
+  CountedString dosPath_;
+  std::string buffer_;
+  size_t position_ = 0;
+  bool endOfFile_ = false;
+  bool sawCtrlZ_ = false;
+  std::string line_;
+  bool lastLineTooLong_ = false;
+  std::string_view firstLineEnd_;
+};
+
+class TextWriter {
+ public:
+  TextWriter(int fd, const CountedString& dosPath, std::string_view lineEnd = "\r\n");
+  TextWriter(TextWriter&&) noexcept;
+  TextWriter& operator=(TextWriter&&) noexcept;
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+  // Closes without raising (an explicit Close reports failures).
+  ~TextWriter();
+
+  void WriteLine(std::string_view bytes);
+  // Writes out what is buffered.
+  void Flush();
+  void Close();
+
+ private:
+  int fd_ = -1;
+  CountedString dosPath_;
+  std::string lineEnd_;
+  std::string buffer_;
+};
+
+}  // namespace kolvex

@@ -1,0 +1,107 @@
+// CountedString: the byte string of 0 to 255 characters in which every line, word, path
+// and message of the system lives, and the string helpers shared by all layers.
+//
+// Positions count from 1. Every result longer than 255 bytes keeps its first 255, so no
+// operation here can fail. Positions, counts and widths are 8-bit values: a caller whose
+// arithmetic leaves 0..255 passes the value reduced modulo 256 (0 - 1 arrives as 255).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kolvex {
+
+class CountedString {
+ public:
+  static constexpr int kMaxLength = 255;
+
+  constexpr CountedString() = default;
+  // Keeps the first 255 bytes of a longer text.
+  constexpr CountedString(std::string_view text) { Append(text); }
+  constexpr CountedString(const char* text) : CountedString(std::string_view(text)) {}
+
+  constexpr uint8_t Length() const { return length_; }
+  constexpr bool Empty() const { return length_ == 0; }
+  constexpr bool Full() const { return length_ == kMaxLength; }
+
+  // The byte at position pos, 1 <= pos <= Length().
+  constexpr uint8_t At(int pos) const { return static_cast<uint8_t>(bytes_[pos - 1]); }
+  constexpr void Set(int pos, uint8_t c) { bytes_[pos - 1] = static_cast<char>(c); }
+  // The first and last bytes; 0 for an empty string, which no caller needs to tell apart.
+  constexpr uint8_t First() const { return length_ ? At(1) : 0; }
+  constexpr uint8_t Last() const { return length_ ? At(length_) : 0; }
+
+  constexpr std::string_view View() const { return {bytes_.data(), length_}; }
+  std::string Str() const { return std::string(View()); }
+
+  // Appending to a full string drops what does not fit.
+  constexpr CountedString& Append(uint8_t c) {
+    if (length_ < kMaxLength) bytes_[length_++] = static_cast<char>(c);
+    return *this;
+  }
+  constexpr CountedString& Append(std::string_view text) {
+    for (char c : text) {
+      if (length_ == kMaxLength) break;
+      bytes_[length_++] = c;
+    }
+    return *this;
+  }
+  constexpr CountedString& Append(const CountedString& text) { return Append(text.View()); }
+  // Cuts the string to its first n bytes (no-op when it is shorter).
+  constexpr void Truncate(int n) {
+    if (n < length_) length_ = static_cast<uint8_t>(n < 0 ? 0 : n);
+  }
+  // Removes the first n bytes (all of them when n >= Length()).
+  constexpr void DropFront(int n);
+  constexpr void Clear() { length_ = 0; }
+
+  constexpr CountedString& operator+=(const CountedString& text) { return Append(text); }
+  constexpr CountedString& operator+=(uint8_t c) { return Append(c); }
+  friend constexpr CountedString operator+(CountedString a, const CountedString& b) { return a.Append(b); }
+  friend constexpr CountedString operator+(CountedString a, uint8_t c) { return a.Append(c); }
+  friend constexpr bool operator==(const CountedString& a, const CountedString& b) { return a.View() == b.View(); }
+
+ private:
+  uint8_t length_ = 0;
+  std::array<char, kMaxLength> bytes_{};
+};
+
+constexpr void CountedString::DropFront(int n) {
+  if (n <= 0) return;
+  if (n >= length_) {
+    length_ = 0;
+    return;
+  }
+  for (int i = n; i < length_; ++i) bytes_[i - n] = bytes_[i];
+  length_ = static_cast<uint8_t>(length_ - n);
+}
+
+// The string helpers. Arguments in the order the rest of the system calls them.
+
+// Positions first..last of s, skipping positions past its end; empty when first > last.
+CountedString CopyRange(const CountedString& s, uint8_t first, uint8_t last);
+// The first position p >= start at which pattern occurs in text; 0 when there is none.
+uint8_t PosFrom(const CountedString& text, const CountedString& pattern, uint8_t start);
+// ASCII letters only: the accented letters of the code page are never converted.
+constexpr uint8_t LowerCaseChar(uint8_t c) { return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c; }
+constexpr uint8_t UpperCaseChar(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
+CountedString LowerCaseString(CountedString s);
+CountedString UpperCaseString(CountedString s);
+CountedString Spaces(uint8_t n);
+CountedString CenterText(const CountedString& s, uint8_t width);
+CountedString JustifyText(const CountedString& s, uint8_t width);
+CountedString AlignRight(const CountedString& s, uint8_t width);
+bool ContainsChar(uint8_t c, const CountedString& s);
+// Removes trailing spaces (0x20 only); spaces alone give the empty string.
+CountedString TrimRight(const CountedString& s);
+// Removes leading spaces but never the last character: spaces alone give one space.
+CountedString TrimLeft(const CountedString& s);
+CountedString RemoveSpaces(const CountedString& s);
+// Removes the character at pos when 1 <= pos <= Length(); a pos past the end changes nothing.
+void DeleteCharAt(CountedString& s, uint8_t pos);
+// A whole number as plain decimal text, with a leading minus sign when negative.
+CountedString NumberToText(int32_t n);
+
+}  // namespace kolvex
