@@ -38,7 +38,11 @@ struct KeySource {
   bool (*keyPressed)() = nullptr;
   uint8_t (*readKey)() = nullptr;
 };
+// A source with a missing function reads as no key at all (ReadKey then throws
+// KeyScriptExhausted).
 void SetKeySource(KeySource source);
+// The source installed now, so that a scoped replacement can put it back.
+KeySource CurrentKeySource();
 
 struct KeyScriptExhausted : std::runtime_error {
   KeyScriptExhausted() : std::runtime_error("the key script ran out: the program wanted another key") {}
