@@ -45,6 +45,17 @@ class Formatter {
   // line keeps the rest, which is always shorter than the line was.
   void SplitLongLine(CountedString& line, CountedString& piece);
 
+  // The spelling of a word: the words list's, else the first occurrence's or the user's
+  // (unknownWordPolicy), which is added to the list. May ask the user and end the run.
+  CountedString SpellWord(const CountedString& word);
+  // The comment at the front of text (or the part of an open one up to its end, or all of
+  // text while it goes on); text keeps what follows, and so does pendingLine. Empty, and
+  // nothing changed, when no comment is open or begins here.
+  CountedString TakeComment(CountedString& text);
+  // The rest of an open string up to and including its closing apostrophe (all of text
+  // while it goes on); text keeps what follows.
+  CountedString TakeString(CountedString& text);
+
   const Settings& settings() const { return settings_; }
   FormatterState& state() { return state_; }
   const FormatterState& state() const { return state_; }
@@ -61,11 +72,28 @@ class Formatter {
   WordList separatorList_;
   FormatterState state_;
   EngineCallbacks callbacks_;
+
+  // The steps of FormatLine (block_keywords.cpp, symbols.cpp).
+  void HandleBlockKeyword(const CountedString& key, CountedString& rest, CountedString& out);
+  void OpenBlock(uint8_t group, const CountedString& key, CountedString& rest, CountedString& out);
+  void CloseBlock(const CountedString& key, const CountedString& rest, CountedString& out);
+  void ContinueStatement(const CountedString& key, CountedString& rest, CountedString& out);
+  void OpenSection(const CountedString& key, const CountedString& rest, CountedString& out);
+  void HandleSymbol(uint8_t c, CountedString& rest, CountedString& out);
+  void SpaceSymbol(bool found, CountedString& sym, CountedString& rest, CountedString& out);
+  BlockEntry PopBlock();
+  CountedString AskSpelling(const CountedString& word, const CountedString& key);
+
+  // Every text that goes into out or pendingLine is appended here, so that a line which
+  // cannot hold it is noted in lineOverflowed.
+  void Append(CountedString& target, const CountedString& text);
+  void AppendSpaces(CountedString& target, int count);
+  // Cuts one level of indentation (tabSize characters) off the end or the front of out.
+  void CutLastLevel(CountedString& out) const;
+  void CutFirstLevel(CountedString& out) const;
 };
 
-// Thrown by the engine after an unbalanced end was reported; the line loop catches it.
-struct UnbalancedEndStop {
-  uint32_t inputLine = 0;
-};
+// UnbalancedEndStop, thrown by the engine after an unbalanced end was reported (the line
+// loop catches it), is declared with the block stack in formatter_state.h.
 
 }  // namespace kolvex

@@ -1,0 +1,70 @@
+// The keyword lists, the scanning operations, the block stack and the invariant of the
+// formatter state.
+#include "engine/formatter_state.h"
+
+namespace kolvex {
+
+const KeywordList blockKeywords = {"case", "asm",   "begin", "record", "object", "repeat", "end",  "until",
+                                   "then", "else",  "do",    "uses",   "const",  "var",    "type"};
+const KeywordList blockStartWords = {"begin", "if", "while", "repeat", "for", "case", "record"};
+const KeywordList routineWords = {"procedure", "function", "constructor", "destructor"};
+const KeywordList sectionEndWords = {"procedure", "function",       "constructor", "destructor",
+                                     "interface", "implementation", "begin"};
+const KeywordList directiveWords = {"forward", "virtual", "external", "export", "far", "near"};
+
+uint8_t KeywordIndex(const CountedString& word, const KeywordList& list) {
+  uint8_t found = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i] == word) found = static_cast<uint8_t>(i + 1);
+  }
+  return found;
+}
+
+CountedString TrimLeadingBlanks(const CountedString& text) {
+  int first = 1;
+  while (first <= text.Length() && (text.At(first) == ' ' || text.At(first) == '\t')) ++first;
+  CountedString rest = text;
+  rest.DropFront(first - 1);
+  return rest;
+}
+
+bool IsBlank(const CountedString& text) { return TrimLeadingBlanks(text).Empty(); }
+
+CountedString TakeWord(CountedString& text) {
+  int length = 0;
+  while (length < text.Length() && !delimiterChars.Contains(text.At(length + 1))) ++length;
+  CountedString word = text;
+  word.Truncate(length);
+  text.DropFront(length);
+  return word;
+}
+
+void InitBlockStack(BlockStack& stack) { stack.entries.clear(); }
+
+bool IsBlockStackEmpty(const BlockStack& stack) { return stack.entries.empty(); }
+
+void PushBlock(BlockStack& stack, const BlockEntry& entry) { stack.entries.push_back(entry); }
+
+BlockEntry PopBlock(BlockStack& stack, uint32_t inputLine,
+                    const std::function<void(uint32_t inputLine)>& reportUnbalancedEnd) {
+  if (stack.entries.empty()) {
+    if (reportUnbalancedEnd) reportUnbalancedEnd(inputLine);
+    throw UnbalancedEndStop{inputLine};
+  }
+  BlockEntry top = stack.entries.back();
+  stack.entries.pop_back();
+  return top;
+}
+
+void FreeBlockStack(BlockStack& stack) {
+  stack.entries.clear();
+  stack.entries.shrink_to_fit();
+}
+
+bool FormatterInvariantHolds(const FormatterState& state) {
+  int64_t levels = state.sectionOpen ? 1 : 0;
+  for (const BlockEntry& entry : state.blockStack.entries) levels += 1 + entry.savedPendingIndent;
+  return levels == state.indentLevel;
+}
+
+}  // namespace kolvex

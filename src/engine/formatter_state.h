@@ -1,0 +1,128 @@
+// The state that the formatting engine carries from one line to the next, the block
+// stack, the constant character sets and keyword lists by which it reads Pascal text, and
+// the small scanning operations that its steps share.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "util/counted_string.h"
+
+namespace kolvex {
+
+// ---- Character sets ------------------------------------------------------------------
+
+// A set of byte values.
+class CharSet {
+ public:
+  constexpr explicit CharSet(std::string_view members) {
+    for (char c : members) members_[static_cast<uint8_t>(c)] = true;
+  }
+  constexpr bool Contains(uint8_t c) const { return members_[c]; }
+
+ private:
+  std::array<bool, 256> members_{};
+};
+
+// A word ends before any of these: tab, space and ' ( ) * + , - . / : ; < = > [ ] ^ { }
+inline constexpr CharSet delimiterChars{"\t '()*+,-./:;<=>[]^{}"};
+// A word starts with a letter A-Z, a-z or the underscore; every other character, digits
+// and the accented letters included, is handled as a symbol.
+inline constexpr CharSet wordStartChars{"ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz"};
+
+// ---- Keyword lists -------------------------------------------------------------------
+
+// A constant list of lowercase words; a word's position in it counts from 1.
+using KeywordList = std::vector<CountedString>;
+
+// case asm begin record object repeat | end until | then else do | uses const var type
+extern const KeywordList blockKeywords;
+// The words that open a block or a statement that a continuation level belongs to.
+extern const KeywordList blockStartWords;
+// The words that begin a routine heading.
+extern const KeywordList routineWords;
+// The words that close an open declaration section while no block is open.
+extern const KeywordList sectionEndWords;
+// After a semicolon, one of these keeps the rest of the line on the same line.
+extern const KeywordList directiveWords;
+
+// The position (from 1) of the entry equal to word byte for byte, case included; 0 when
+// there is none.
+uint8_t KeywordIndex(const CountedString& word, const KeywordList& list);
+
+// ---- Scanning ------------------------------------------------------------------------
+
+// The text without its leading spaces and tabs; blanks alone give the empty text.
+CountedString TrimLeadingBlanks(const CountedString& text);
+// Whether the text is empty or holds only spaces and tabs.
+bool IsBlank(const CountedString& text);
+// Takes the longest run of characters outside delimiterChars off the front of text and
+// returns it; text keeps what follows. A text that begins with a delimiter gives the empty
+// word and stays as it was.
+CountedString TakeWord(CountedString& text);
+
+// ---- Block stack ---------------------------------------------------------------------
+
+// One open block: the keyword that opened it, in lowercase, and the continuation levels
+// that were pending when it opened (closing the block takes them off again).
+struct BlockEntry {
+  CountedString keyword;
+  uint8_t savedPendingIndent = 0;
+};
+
+// The open blocks, last opened on top. Only the top entry is ever taken off.
+struct BlockStack {
+  std::vector<BlockEntry> entries;
+};
+
+// Thrown when an end or until finds no open block, after the report: the run ends there
+// and the line being formatted is not written. inputLine names the input line.
+struct UnbalancedEndStop {
+  uint32_t inputLine = 0;
+};
+
+void InitBlockStack(BlockStack& stack);
+bool IsBlockStackEmpty(const BlockStack& stack);
+void PushBlock(BlockStack& stack, const BlockEntry& entry);
+// Takes the top entry off and gives it back. On an empty stack reportUnbalancedEnd (when
+// set) is told the input line, then UnbalancedEndStop ends the run.
+BlockEntry PopBlock(BlockStack& stack, uint32_t inputLine,
+                    const std::function<void(uint32_t inputLine)>& reportUnbalancedEnd);
+void FreeBlockStack(BlockStack& stack);
+
+// ---- Formatter state -----------------------------------------------------------------
+
+struct FormatterState {
+  // Text pushed back to become the next line; setting it ends the line being formatted.
+  CountedString pendingLine;
+  BlockStack blockStack;
+  // A string is open at the end of the line: the next line begins inside it.
+  bool inString = false;
+  // 0 no comment open, 1 a brace comment, 2 a paren-star comment.
+  uint8_t commentState = 0;
+  // A declaration section (uses, const, var, type) is open; its level is in indentLevel.
+  bool sectionOpen = false;
+  // The levels of the next line: one per open block plus the continuation levels folded
+  // into it, and one for an open section. Wider than a byte, so that a nesting deeper
+  // than 127 levels never turns negative; the indentation it gives is kept to 255 spaces.
+  int32_t indentLevel = 0;
+  // Continuation levels added on top of indentLevel (after then, else, do).
+  uint8_t pendingIndent = 0;
+  // -1 no routine heading followed; 0 in a heading outside its parentheses; n > 0 inside
+  // n of them. A signed byte: a ")" outside a heading takes it below -1 (and on past -128
+  // round to 127) until a semicolon sets -1 again.
+  int8_t headerParenDepth = -1;
+  // The line being formatted, or the text pushed back from it, needed more than 255
+  // bytes, so some of it was dropped. Cleared when a line begins; the line loop refuses
+  // to write such a line.
+  bool lineOverflowed = false;
+};
+
+// indentLevel equals the sum over the block stack of 1 + savedPendingIndent, plus 1 while a
+// section is open. Every step of the engine keeps this; tests check it after every line.
+bool FormatterInvariantHolds(const FormatterState& state);
+
+}  // namespace kolvex

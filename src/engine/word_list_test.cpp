@@ -1,0 +1,137 @@
+// The order rules of the words and separators lists: front insertion, first match from the
+// front, move to front on a FindWord hit.
+#include "engine/word_list.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace kolvex {
+namespace {
+
+// A list holding the given entries, first entry first.
+WordList ListOf(std::initializer_list<const char*> frontFirst) {
+  std::vector<const char*> entries(frontFirst);
+  WordList list;
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) AddWord(list, CountedString(*it));
+  return list;
+}
+
+std::vector<std::string> Texts(const WordList& list) {
+  std::vector<std::string> texts;
+  for (const CountedString& entry : list.Entries()) texts.push_back(entry.Str());
+  return texts;
+}
+
+using Strings = std::vector<std::string>;
+
+TEST(WordList, AddWordGoesInFront) {
+  WordList list = ListOf({"a", "b"});
+  AddWord(list, CountedString("x"));
+  EXPECT_EQ(Texts(list), (Strings{"x", "a", "b"}));
+}
+
+TEST(WordList, FindWordMovesTheFirstHitToTheFront) {
+  struct Case {
+    const char* key;
+    bool found;
+    Strings after;
+  };
+  const Case cases[] = {
+      {"c", true, {"C", "A", "b", "d"}},
+      {"a", true, {"A", "b", "C", "d"}},
+      {"d", true, {"d", "A", "b", "C"}},
+      {"e", false, {"A", "b", "C", "d"}},
+      {"", false, {"A", "b", "C", "d"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    WordList list = ListOf({"A", "b", "C", "d"});
+    EXPECT_EQ(FindWord(list, CountedString(c.key)), c.found);
+    EXPECT_EQ(Texts(list), c.after);
+  }
+}
+
+TEST(WordList, FindWordMatchesOnlyAsciiLettersWithoutRegardToCase) {
+  // 0x87 and 0x80 are the small and capital c with caron: different words.
+  WordList list = ListOf({"\x80" "ap", "x_1"});
+  EXPECT_FALSE(FindWord(list, CountedString("\x87" "ap")));
+  EXPECT_TRUE(FindWord(list, CountedString("\x80" "ap")));
+  EXPECT_TRUE(FindWord(list, CountedString("x_1")));
+  EXPECT_FALSE(FindWord(list, CountedString("x_1 ")));
+}
+
+TEST(WordList, FindThenRespellGivesTheSpellingNearestTheFront) {
+  for (const auto& order : {Strings{"WriteLn", "writeln"}, Strings{"writeln", "WriteLn"}}) {
+    WordList list = ListOf({"Integer", order[0].c_str(), order[1].c_str()});
+    CountedString word("WRITELN");
+    ASSERT_TRUE(FindWord(list, LowerCaseString(word)));
+    RespellWord(list, word);
+    EXPECT_EQ(word.Str(), order[0]);
+    EXPECT_EQ(Texts(list), (Strings{order[0], "Integer", order[1]}));
+  }
+}
+
+TEST(WordList, RespellWordWithoutAMatchLeavesTheWordInLowercase) {
+  const WordList list = ListOf({"Alpha", "Beta"});
+  CountedString word("GaMMa");
+  RespellWord(list, word);
+  EXPECT_EQ(word.Str(), "gamma");
+  CountedString known("BETA");
+  RespellWord(list, known);
+  EXPECT_EQ(known.Str(), "Beta");
+  EXPECT_EQ(Texts(list), (Strings{"Alpha", "Beta"}));
+}
+
+TEST(WordList, FindSeparatorComparesWithoutTheEntrysSpaces) {
+  const WordList list = ListOf({" := ", ", ", "  ", " + ", "+"});
+  struct Case {
+    const char* key;
+    const char* entry;  // nullptr: none
+  };
+  const Case cases[] = {
+      {":=", " := "}, {",", ", "}, {"=", nullptr},  {": =", nullptr},
+      {" ", nullptr}, {"+", " + "}, {":=x", nullptr}, {"::", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const CountedString* found = FindSeparator(list, CountedString(c.key));
+    if (c.entry == nullptr) {
+      EXPECT_EQ(found, nullptr);
+    } else {
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(found->Str(), c.entry);
+    }
+  }
+  EXPECT_EQ(Texts(list), (Strings{" := ", ", ", "  ", " + ", "+"}));
+}
+
+TEST(WordList, FindSeparatorIsCaseSensitive) {
+  const WordList list = ListOf({" div "});
+  EXPECT_NE(FindSeparator(list, CountedString("div")), nullptr);
+  EXPECT_EQ(FindSeparator(list, CountedString("DIV")), nullptr);
+}
+
+TEST(WordList, ACopyIsIndependent) {
+  const WordList loaded = ListOf({"a", "B"});
+  WordList copy = loaded;
+  AddWord(copy, CountedString("c"));
+  ASSERT_TRUE(FindWord(copy, CountedString("b")));
+  EXPECT_EQ(Texts(copy), (Strings{"B", "c", "a"}));
+  EXPECT_EQ(Texts(loaded), (Strings{"a", "B"}));
+}
+
+TEST(WordList, InitAndFreeEmptyTheList) {
+  WordList list = ListOf({"a", "b"});
+  FreeWordList(list);
+  EXPECT_TRUE(list.Empty());
+  AddWord(list, CountedString("c"));
+  InitWordList(list);
+  EXPECT_TRUE(list.Empty());
+  EXPECT_FALSE(FindWord(list, CountedString("c")));
+}
+
+}  // namespace
+}  // namespace kolvex
