@@ -97,7 +97,10 @@ CountedString RemoveSpaces(const CountedString& s) {
 
 void DeleteCharAt(CountedString& s, uint8_t pos) {
   if (pos < 1 || pos > s.Length()) return;
-  s = CopyRange(s, 1, static_cast<uint8_t>(pos - 1)) + CopyRange(s, static_cast<uint8_t>(pos + 1), 255);
+  // Not through CopyRange: pos + 1 of the last of 255 positions does not fit in a byte.
+  CountedString result = s;
+  result.Truncate(pos - 1);
+  s = result.Append(s.View().substr(pos));
 }
 
 CountedString NumberToText(int32_t n) {

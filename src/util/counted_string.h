@@ -49,6 +49,8 @@ class CountedString {
     return *this;
   }
   constexpr CountedString& Append(const CountedString& text) { return Append(text.View()); }
+  // A literal would convert to both of the above.
+  constexpr CountedString& Append(const char* text) { return Append(std::string_view(text)); }
   // Cuts the string to its first n bytes (no-op when it is shorter).
   constexpr void Truncate(int n) {
     if (n < length_) length_ = static_cast<uint8_t>(n < 0 ? 0 : n);
