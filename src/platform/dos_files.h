@@ -5,10 +5,18 @@
 //
 // Paths in and out are DOS paths in CountedStrings; every operation answers with a DOS
 // error number (kDosOk, kFileNotFound, ...) instead of failing.
+//
+// Path rules: "C:" (either case) in front is the only drive; another letter gives
+// kInvalidDrive. A path that starts with a separator is absolute on C:, any other (also
+// "C:name") is relative to the current directory. Empty components are skipped, "." stays,
+// ".." goes up (never above C:\). A missing directory on the way gives kPathNotFound, a
+// missing last component kFileNotFound. The current directory is the view's own: the host
+// process never changes its working directory.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/exit.h"
@@ -28,6 +36,7 @@ struct DirectoryEntry {
 
 class DosFileSystem {
  public:
+  // C: over "/", with the host's working directory as the current directory.
   DosFileSystem();
 
   // Maps C: to a host directory (tests); the current directory becomes C:\.
@@ -36,7 +45,8 @@ class DosFileSystem {
 
   // "C:\" followed by the components in capitals (aliases where needed).
   CountedString CurrentDirectory() const;
-  // Makes a DOS directory path current; another drive letter fails (kInvalidDrive).
+  // Makes a DOS directory path current; another drive letter fails (kInvalidDrive), a path
+  // that names no directory kPathNotFound. "C:" alone keeps the current directory.
   int ChangeDirectory(const CountedString& path);
 
   // The host path of an existing file or directory.
@@ -45,23 +55,31 @@ class DosFileSystem {
   // found as Resolve finds it, a new one gets the last component as given.
   int ResolveForCreate(const CountedString& path, std::string& hostPath) const;
   // The path completed against the current directory, in capitals: what DOS would call the
-  // file's full name ("test.pas" in C:\WORK gives C:\WORK\TEST.PAS).
+  // file's full name ("test.pas" in C:\WORK gives C:\WORK\TEST.PAS). Components that exist
+  // are given by their 8.3 names, so two spellings of one file give the same full path.
   CountedString FullPath(const CountedString& path) const;
 
   // Every entry of a directory ("*.*" over all kinds): "." and ".." first where they exist,
-  // then the host's entries sorted by host name.
+  // then the host's entries sorted by host name. A directory that exists but cannot be
+  // read gives its error with "." and ".." alone in the entries.
   int FindEntries(const CountedString& directory, std::vector<DirectoryEntry>& entries) const;
 
-  // File operations. On success fd is an open host descriptor that the caller owns.
+  // File operations. On success fd is an open host descriptor that the caller owns. Opening
+  // a directory as a file fails with kFileAccessDenied; an empty path names no file.
   int OpenRead(const CountedString& path, int& fd) const;
   int OpenReadWrite(const CountedString& path, int& fd) const;
-  int OpenWriteNoTruncate(const CountedString& path, int& fd) const;
+  int OpenWriteNoTruncate(const CountedString& path, int& fd) const;  // existing files only
   int Create(const CountedString& path, int& fd) const;  // creates or truncates
   int Delete(const CountedString& path) const;
-  // Never replaces: fails when the target exists.
+  // Never replaces: fails with kFileAccessDenied when the target exists (in any case of its
+  // name), and then both files are as they were.
   int Rename(const CountedString& from, const CountedString& to) const;
 
  private:
+  int Walk(std::string_view path, bool lastMayBeNew, std::vector<std::string>& components) const;
+  std::string HostPath(const std::vector<std::string>& components) const;
+  int OpenExisting(const CountedString& path, int flags, int& fd) const;
+
   std::string root_;
   std::vector<std::string> current_;  // host names of the current directory's components
 };
@@ -71,5 +89,15 @@ DosFileSystem& Dos();
 
 // The DOS error number for a host errno.
 int DosErrorFromErrno(int error);
+
+// Whether a host name is a valid 8.3 name as it stands: a base of 1 to 8 and an optional
+// extension of 1 to 3 characters that DOS allows in names (printable ASCII without blanks
+// and "*+,./:;<=>?[\]|"), at most one full stop, none in front.
+bool IsValidShortName(std::string_view hostName);
+// The 8.3 names of one directory's entries, given its host names sorted byte-wise: a valid
+// 8.3 name in capitals, where no earlier entry took it; every other name an alias (up to six
+// of its allowed characters in capitals, "~" and a number, "." and the first three allowed
+// characters of its last extension), numbered in the order of the names, never taken twice.
+std::vector<std::string> ShortNames(const std::vector<std::string>& sortedHostNames);
 
 }  // namespace kolvex
