@@ -4,15 +4,22 @@
 // end, or at a lone LF; a byte 0x1A ends the text, and nothing after it is read. A line is
 // given as its first 255 bytes, the rest of it consumed, and LastLineTooLong() tells that
 // bytes were left out: the callers decide what that means (the data files keep the first
-// 255 bytes, the formatter refuses to cut source text). Writing: each line is its bytes and a line end (CR LF unless told otherwise).
+// 255 bytes, the formatter refuses to cut source text). Memory stays bounded by the buffer
+// whatever the length of a line. Writing: each line is its bytes and a line end (CR LF
+// unless told otherwise).
 //
 // A failed read, write or close is fatal: it raises the run-time error (exit.h) naming the
-// file's DOS path.
+// file's DOS path: 100 for a read, 101 for a write or for closing an output, 103 for a file
+// used after its Close. The output keeps what reached the disk, and only whole lines of it:
+// the buffer is written in whole lines, and a write that breaks off within a line has that
+// line's start taken off the file again where the file allows it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "util/counted_string.h"
 
@@ -20,6 +27,8 @@ namespace kolvex {
 
 class TextReader {
  public:
+  static constexpr size_t kBufferSize = 64 * 1024;
+
   // Takes ownership of an open descriptor; the name is used in error reports.
   TextReader(int fd, const CountedString& dosPath);
   // Reads from bytes in memory (tests, standard input already read).
@@ -28,6 +37,7 @@ class TextReader {
   TextReader& operator=(TextReader&&) noexcept;
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
+  // Closes the descriptor without raising.
   ~TextReader();
 
   // At the end of the file or at a byte 0x1A.
@@ -39,15 +49,23 @@ class TextReader {
   bool LastLineTooLong() const { return lastLineTooLong_; }
   // Which line end the file used first: "\r\n", "\r", "\n", or empty when none was read.
   std::string_view FirstLineEnd() const { return firstLineEnd_; }
+  // Closes the file; a second Close does nothing.
   void Close();
 
  private:
   TextReader() = default;
   bool Fill();
+  void Keep(const char* bytes, size_t count);
+  bool PeekByte(uint8_t& byte);
+  void SkipLineEnd(uint8_t stop);
+  void MustBeOpen() const;
+  void CloseQuietly();
 
   int fd_ = -1;
+  bool closed_ = false;
   CountedString dosPath_;
   std::string buffer_;
+  size_t filled_ = 0;  // how much of buffer_ holds bytes of the file
   size_t position_ = 0;
   bool endOfFile_ = false;
   bool sawCtrlZ_ = false;
@@ -58,24 +76,36 @@ class TextReader {
 
 class TextWriter {
  public:
+  static constexpr size_t kBufferSize = 64 * 1024;
+
   TextWriter(int fd, const CountedString& dosPath, std::string_view lineEnd = "\r\n");
   TextWriter(TextWriter&&) noexcept;
   TextWriter& operator=(TextWriter&&) noexcept;
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
-  // Closes without raising (an explicit Close reports failures).
+  // Closes without raising (an explicit Close reports failures): what is buffered is written
+  // out first unless a write has failed already.
   ~TextWriter();
 
   void WriteLine(std::string_view bytes);
   // Writes out what is buffered.
   void Flush();
+  // Flushes and closes; a second Close does nothing.
   void Close();
 
  private:
+  int WriteOut();
+  void DropPartialLine(size_t bytesWritten);
+  void CloseQuietly();
+
   int fd_ = -1;
+  bool closed_ = false;
+  bool failed_ = false;
   CountedString dosPath_;
   std::string lineEnd_;
   std::string buffer_;
+  std::vector<size_t> lineEnds_;  // where each buffered line ends in buffer_
+  int64_t fileOffset_ = -1;       // where buffer_ starts in the file; -1 when it cannot seek
 };
 
 }  // namespace kolvex

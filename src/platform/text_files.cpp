@@ -1,0 +1,271 @@
+// Text files through a buffer: lines read by the line-end rule of the system (CR, CR LF,
+// lone LF; 0x1A ends the text) and lines written in whole lines, every failure fatal.
+#include "platform/text_files.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "platform/exit.h"
+#include "platform/file_faults.h"
+
+namespace kolvex {
+
+namespace {
+
+constexpr char kCtrlZ = 0x1A;
+
+constexpr bool IsLineStop(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
+
+// Closing a descriptor that the kernel has released already (EINTR on Linux) is no failure.
+int CloseDescriptor(int fd) { return ::close(fd) == 0 || errno == EINTR ? 0 : errno; }
+
+}  // namespace
+
+// ---- Reading --------------------------------------------------------------------------------
+
+TextReader::TextReader(int fd, const CountedString& dosPath) : fd_(fd), dosPath_(dosPath) {
+  line_.reserve(CountedString::kMaxLength);
+}
+
+TextReader TextReader::FromBytes(std::string bytes) {
+  TextReader reader;
+  reader.buffer_ = std::move(bytes);
+  reader.filled_ = reader.buffer_.size();
+  reader.endOfFile_ = true;
+  return reader;
+}
+
+TextReader::TextReader(TextReader&& other) noexcept { *this = std::move(other); }
+
+TextReader& TextReader::operator=(TextReader&& other) noexcept {
+  if (this == &other) return *this;
+  CloseQuietly();
+  fd_ = std::exchange(other.fd_, -1);
+  closed_ = other.closed_;
+  dosPath_ = other.dosPath_;
+  buffer_ = std::move(other.buffer_);
+  filled_ = std::exchange(other.filled_, 0);
+  position_ = std::exchange(other.position_, 0);
+  endOfFile_ = other.endOfFile_;
+  sawCtrlZ_ = other.sawCtrlZ_;
+  line_ = std::move(other.line_);
+  lastLineTooLong_ = other.lastLineTooLong_;
+  firstLineEnd_ = other.firstLineEnd_;
+  return *this;
+}
+
+TextReader::~TextReader() { CloseQuietly(); }
+
+void TextReader::CloseQuietly() {
+  if (fd_ >= 0) CloseDescriptor(std::exchange(fd_, -1));
+}
+
+void TextReader::MustBeOpen() const {
+  if (closed_) RaiseRunTimeError(kFileNotOpen, dosPath_);
+}
+
+// Reads the next part of the file into the buffer; false at the end of the file.
+bool TextReader::Fill() {
+  if (endOfFile_) return false;
+  if (buffer_.size() != kBufferSize) buffer_.resize(kBufferSize);
+  position_ = 0;
+  filled_ = 0;
+  ssize_t count = -1;
+  int hostError = 0;
+  do {
+    if (InjectFileFault(FileOperation::kRead, hostError)) break;
+    count = ::read(fd_, buffer_.data(), kBufferSize);
+    hostError = count < 0 ? errno : 0;
+  } while (count < 0 && hostError == EINTR);
+  if (count < 0) {
+    endOfFile_ = true;
+    RaiseRunTimeError(kDiskReadError, dosPath_);
+  }
+  filled_ = static_cast<size_t>(count);
+  endOfFile_ = count == 0;
+  return count > 0;
+}
+
+bool TextReader::AtEnd() {
+  MustBeOpen();
+  if (sawCtrlZ_) return true;
+  if (position_ == filled_ && !Fill()) return true;
+  if (buffer_[position_] == kCtrlZ) sawCtrlZ_ = true;
+  return sawCtrlZ_;
+}
+
+// Appends to the line what fits in 255 bytes; the rest is consumed and only noted.
+void TextReader::Keep(const char* bytes, size_t count) {
+  const size_t room = CountedString::kMaxLength - line_.size();
+  if (count > room) {
+    lastLineTooLong_ = true;
+    count = room;
+  }
+  line_.append(bytes, count);
+}
+
+bool TextReader::PeekByte(uint8_t& byte) {
+  if (position_ == filled_ && !Fill()) return false;
+  byte = static_cast<uint8_t>(buffer_[position_]);
+  return true;
+}
+
+// After the CR or LF that ended a line: one LF directly after a CR belongs to the same end.
+void TextReader::SkipLineEnd(uint8_t stop) {
+  std::string_view end = "\n";
+  if (stop == '\r') {
+    uint8_t next = 0;
+    if (PeekByte(next) && next == '\n') {
+      ++position_;
+      end = "\r\n";
+    } else {
+      end = "\r";
+    }
+  }
+  if (firstLineEnd_.empty()) firstLineEnd_ = end;
+}
+
+std::string_view TextReader::NextLine() {
+  MustBeOpen();
+  line_.clear();
+  lastLineTooLong_ = false;
+  while (!sawCtrlZ_) {
+    if (position_ == filled_ && !Fill()) break;
+    const char* start = buffer_.data() + position_;
+    const char* const end = buffer_.data() + filled_;
+    const char* stop = start;
+    while (stop != end && !IsLineStop(*stop)) ++stop;
+    Keep(start, static_cast<size_t>(stop - start));
+    position_ += static_cast<size_t>(stop - start);
+    if (stop == end) continue;
+    if (*stop == kCtrlZ) {
+      sawCtrlZ_ = true;  // the 0x1A itself is never passed
+      break;
+    }
+    ++position_;
+    SkipLineEnd(static_cast<uint8_t>(*stop));
+    break;
+  }
+  return line_;
+}
+
+void TextReader::Close() {
+  if (closed_) return;
+  closed_ = true;
+  if (fd_ < 0) return;
+  const int fd = std::exchange(fd_, -1);
+  int hostError = 0;
+  if (InjectFileFault(FileOperation::kClose, hostError)) {
+    CloseDescriptor(fd);
+  } else {
+    hostError = CloseDescriptor(fd);
+  }
+  if (hostError != 0) RaiseRunTimeError(hostError == EBADF ? kFileNotOpen : kDiskReadError, dosPath_);
+}
+
+// ---- Writing --------------------------------------------------------------------------------
+
+TextWriter::TextWriter(int fd, const CountedString& dosPath, std::string_view lineEnd)
+    : fd_(fd), dosPath_(dosPath), lineEnd_(lineEnd) {
+  buffer_.reserve(kBufferSize);
+  fileOffset_ = ::lseek(fd, 0, SEEK_CUR);
+}
+
+TextWriter::TextWriter(TextWriter&& other) noexcept { *this = std::move(other); }
+
+TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
+  if (this == &other) return *this;
+  CloseQuietly();
+  fd_ = std::exchange(other.fd_, -1);
+  closed_ = other.closed_;
+  failed_ = other.failed_;
+  dosPath_ = other.dosPath_;
+  lineEnd_ = std::move(other.lineEnd_);
+  buffer_ = std::move(other.buffer_);
+  lineEnds_ = std::move(other.lineEnds_);
+  fileOffset_ = other.fileOffset_;
+  return *this;
+}
+
+TextWriter::~TextWriter() { CloseQuietly(); }
+
+void TextWriter::CloseQuietly() {
+  if (fd_ < 0) return;
+  if (!failed_) WriteOut();
+  CloseDescriptor(std::exchange(fd_, -1));
+}
+
+void TextWriter::WriteLine(std::string_view bytes) {
+  if (closed_) RaiseRunTimeError(kFileNotOpen, dosPath_);
+  if (failed_) RaiseRunTimeError(kDiskWriteError, dosPath_);
+  // The buffer holds whole lines only, so every write the host sees ends at a line end.
+  if (!buffer_.empty() && buffer_.size() + bytes.size() + lineEnd_.size() > kBufferSize) Flush();
+  buffer_.append(bytes);
+  buffer_.append(lineEnd_);
+  lineEnds_.push_back(buffer_.size());
+  if (buffer_.size() >= kBufferSize) Flush();
+}
+
+// Writes the buffer to the host, going on after a short write or an interruption; 0 or the
+// errno of the failure. After a failure the writer is spent and its buffer dropped.
+int TextWriter::WriteOut() {
+  size_t written = 0;
+  while (written < buffer_.size()) {
+    int hostError = 0;
+    ssize_t count = -1;
+    if (!InjectFileFault(FileOperation::kWrite, hostError)) {
+      count = ::write(fd_, buffer_.data() + written, buffer_.size() - written);
+      hostError = count < 0 ? errno : 0;
+    }
+    if (count < 0 && hostError == EINTR) continue;
+    if (count <= 0) {
+      failed_ = true;
+      DropPartialLine(written);
+      buffer_.clear();
+      lineEnds_.clear();
+      return count < 0 ? hostError : ENOSPC;
+    }
+    written += static_cast<size_t>(count);
+  }
+  if (fileOffset_ >= 0) fileOffset_ += static_cast<int64_t>(written);
+  buffer_.clear();
+  lineEnds_.clear();
+  return 0;
+}
+
+// A write that broke off inside a line left the start of that line on the disk: the file is
+// cut back to the last whole line, where it can be (a pipe or a device cannot).
+void TextWriter::DropPartialLine(size_t bytesWritten) {
+  const auto after = std::upper_bound(lineEnds_.begin(), lineEnds_.end(), bytesWritten);
+  const size_t whole = after == lineEnds_.begin() ? 0 : *(after - 1);
+  if (whole < bytesWritten && fileOffset_ >= 0) {
+    [[maybe_unused]] const int ignored = ::ftruncate(fd_, static_cast<off_t>(fileOffset_ + static_cast<int64_t>(whole)));
+  }
+}
+
+void TextWriter::Flush() {
+  if (closed_) RaiseRunTimeError(kFileNotOpen, dosPath_);
+  if (failed_) RaiseRunTimeError(kDiskWriteError, dosPath_);
+  if (WriteOut() != 0) RaiseRunTimeError(kDiskWriteError, dosPath_);
+}
+
+void TextWriter::Close() {
+  if (closed_) return;
+  closed_ = true;
+  if (fd_ < 0) return;
+  const bool writtenOut = !failed_ && WriteOut() == 0;
+  const int fd = std::exchange(fd_, -1);
+  int hostError = 0;
+  if (InjectFileFault(FileOperation::kClose, hostError)) {
+    CloseDescriptor(fd);
+  } else {
+    hostError = CloseDescriptor(fd);
+  }
+  if (!writtenOut) RaiseRunTimeError(kDiskWriteError, dosPath_);
+  if (hostError != 0) RaiseRunTimeError(hostError == EBADF ? kFileNotOpen : kDiskWriteError, dosPath_);
+}
+
+}  // namespace kolvex
