@@ -17,6 +17,10 @@ struct LineLoopHooks {
   std::function<void(const CountedString& line)> lineWritten;
   // After a line and all its pieces are written: the interactive program's key poll.
   std::function<void()> afterLine;
+  // After each split, before the piece is written: the line as it was, the piece and the
+  // rest (tests and fuzzing check that every split shortens the line).
+  std::function<void(const CountedString& whole, const CountedString& piece,
+                     const CountedString& rest)> lineSplit;
 };
 
 enum class LoopEnd {
