@@ -6,6 +6,12 @@
 // What a fault does: the operation does not reach the host and behaves as if the host call
 // had failed with the armed errno. The DOS view answers with the DOS number of that errno
 // (DosErrorFromErrno); a text file raises its run-time error (100 for a read, 101 for a write).
+//
+//   ScopedFileFault fault({FileOperation::kWrite, 1, ENOSPC});
+//   ... run the program: it ends with run-time error 101
+//
+// To reach every operation of a run in turn, arm with nth 0 (count only), run once, read
+// CountedFileOperations(), then run again with nth 1, 2, ... up to that count.
 #pragma once
 
 #include <atomic>

@@ -78,6 +78,7 @@ class TextWriter {
  public:
   static constexpr size_t kBufferSize = 64 * 1024;
 
+  // Takes ownership of an open descriptor; the name is used in error reports.
   TextWriter(int fd, const CountedString& dosPath, std::string_view lineEnd = "\r\n");
   TextWriter(TextWriter&&) noexcept;
   TextWriter& operator=(TextWriter&&) noexcept;
