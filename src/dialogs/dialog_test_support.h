@@ -82,6 +82,18 @@ inline bool ShowsColor(int column, int row, uint8_t color) {
   return c == 0xDB ? (a & 0x0F) == color : ((a >> 4) & 7) == (color & 7);
 }
 
+// The text a reader sees on a row of a field or list drawn on color: a full block in that
+// colour looks like a blank there.
+inline std::string VisibleText(int row, int firstColumn, int lastColumn, uint8_t color) {
+  std::string text;
+  for (int column = firstColumn; column <= lastColumn; ++column) {
+    const Cell& cell = TheConsole().CellAt(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
+    const bool blankBlock = cell.character == 0xDB && (cell.attribute & 0x0F) == color;
+    text += blankBlock ? ' ' : static_cast<char>(cell.character);
+  }
+  return text;
+}
+
 // The screen as the terminal shows it during each wait: Delay flushes the screen first, and
 // this stands in for the terminal's flush.
 class ScreensAtWaits {
