@@ -1,0 +1,82 @@
+// Preparing the files of a run. The output is never created over the input: when both name
+// one file, the input is first renamed to its backup and read from there.
+#include "run/prepare_files.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "dialogs/message_box.h"
+#include "engine/data_files.h"
+#include "platform/dos_files.h"
+#include "platform/exit.h"
+#include "run/run_control.h"
+#include "util/kamenicky.h"
+
+namespace kolvex {
+
+namespace {
+
+[[noreturn]] void ReportDataFileError() {
+  ShowMessage(kam("I/O Chyba - nejspíše špatně zadaný soubor (cesta) v konfiguračním souboru Kolvex.cfg"), 4);
+  Shutdown();
+}
+
+bool SameHostFile(const CountedString& a, const CountedString& b) {
+  std::string hostA, hostB;
+  if (Dos().Resolve(a, hostA) != kDosOk || Dos().Resolve(b, hostB) != kDosOk) return false;
+  struct stat statA {}, statB {};
+  if (stat(hostA.c_str(), &statA) != 0 || stat(hostB.c_str(), &statB) != 0) return false;
+  return statA.st_dev == statB.st_dev && statA.st_ino == statB.st_ino;
+}
+
+// The input renamed to its backup name; an existing backup is never replaced, and a failed
+// rename is fatal before anything is written.
+void MakeBackup(Settings& settings) {
+  const CountedString backupPath = BackupPath(settings.inputPath);
+  if (const int error = Dos().Rename(settings.inputPath, backupPath); error != kDosOk) {
+    RaiseRunTimeError(error, settings.inputPath);
+  }
+  settings.inputPath = backupPath;
+}
+
+void OpenBothFiles(RunState& run) {
+  int fd = -1;
+  if (const int error = Dos().OpenRead(run.settings.inputPath, fd); error != kDosOk) {
+    RaiseRunTimeError(error, run.settings.inputPath);
+  }
+  run.inputFile.emplace(fd, run.settings.inputPath);
+  if (const int error = Dos().Create(run.settings.outputPath, fd); error != kDosOk) {
+    RaiseRunTimeError(error, run.settings.outputPath);
+  }
+  run.outputFile.emplace(fd, run.settings.outputPath);
+}
+
+}  // namespace
+
+bool NameSameFile(const CountedString& a, const CountedString& b) {
+  if (a == b) return true;
+  if (Dos().FullPath(a) == Dos().FullPath(b)) return true;
+  return SameHostFile(a, b);
+}
+
+void PrepareFiles() {
+  RunState& run = TheRun();
+  run.formatter.reset();
+  run.wordList = WordList();
+  run.separatorList = WordList();
+
+  if (LoadWordsFile(run.settings.wordsPath, run.wordList) != kDosOk) ReportDataFileError();
+  if (LoadSeparatorsFile(run.settings.separatorsPath, run.separatorList) != kDosOk) ReportDataFileError();
+
+  run.formatter.emplace(run.settings, std::move(run.wordList), std::move(run.separatorList), InteractiveCallbacks());
+  run.wordList = WordList();
+  run.separatorList = WordList();
+  run.formatter->ResetState();
+  run.lineNumber = 0;
+
+  if (NameSameFile(run.settings.inputPath, run.settings.outputPath)) MakeBackup(run.settings);
+  OpenBothFiles(run);
+}
+
+}  // namespace kolvex

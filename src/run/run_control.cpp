@@ -1,0 +1,194 @@
+// Run control: the entry of the program, the line loop with its echo and key poll, the
+// completion report, the quit question and Shutdown.
+#include "run/run_control.h"
+
+#include <new>
+#include <utility>
+
+#include "dialogs/choice_dialog.h"
+#include "dialogs/input_line.h"
+#include "dialogs/message_box.h"
+#include "engine/line_loop.h"
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/exit.h"
+#include "platform/keyboard.h"
+#include "run/edit_long_line.h"
+#include "run/prepare_files.h"
+#include "run/run_hooks.h"
+#include "run/settings_dialog.h"
+#include "util/kamenicky.h"
+#include "util/screen_helpers.h"
+
+namespace kolvex {
+
+RunState& TheRun() {
+  static RunState run;
+  return run;
+}
+
+// ---- The way out ---------------------------------------------------------------------
+
+void Shutdown() {
+  RunState& run = TheRun();
+  run.formatter.reset();
+  run.wordList = WordList();
+  run.separatorList = WordList();
+  if (run.lineNumber > 0) {
+    if (run.inputFile) run.inputFile->Close();
+    if (run.outputFile) run.outputFile->Close();
+    run.inputFile.reset();
+    run.outputFile.reset();
+  }
+  Console& console = TheConsole();
+  console.SetWindow(1, 1, Console::kColumns, Console::kRows);
+  ResetScreen();
+  console.WriteLine(CountedString(kFarewellLine));
+  run.farewellShown = true;
+  throw ProgramExit{0};
+}
+
+void ConfirmQuit() {
+  uint8_t choice = 2;  // "Ne" preselected
+  AskChoice(kam("Opravdu chcete ukončit program?"), choice, 4, kButtonsInRow, kam("Ano|Ne|"));
+  if (choice < 2) Shutdown();
+}
+
+// ---- The engine's questions ----------------------------------------------------------
+
+EngineCallbacks InteractiveCallbacks() {
+  EngineCallbacks callbacks;
+  callbacks.askSpelling = [](const CountedString& answer, const CountedString& allowedChars, uint8_t fieldWidth) {
+    CountedString text = answer;
+    AskText(kam("Zadejte správně (velké/malé písmena):"), text, allowedChars, 4, fieldWidth);
+    return text;
+  };
+  callbacks.confirmQuit = [] { ConfirmQuit(); };
+  callbacks.editLongLine = [](const CountedString& text) { return EditLongLine(text); };
+  callbacks.reportUnbalancedEnd = [](uint32_t) {
+    ShowMessage(kam("Někde chybí BEGIN nebo je navíc END"), 4);
+    Shutdown();
+  };
+  return callbacks;
+}
+
+// ---- Time ----------------------------------------------------------------------------
+
+int32_t SecondsOfDay(const TimeOfDay& time) { return time.hour * 3600 + time.minute * 60 + time.second; }
+
+int32_t ElapsedSeconds(int32_t startSeconds, int32_t endSeconds) {
+  if (endSeconds - startSeconds < 0) return endSeconds + 86400 - startSeconds;
+  return endSeconds - startSeconds;
+}
+
+CountedString CompletionMessage(const CountedString& outputPath, int32_t elapsedSeconds) {
+  const int32_t h = elapsedSeconds / 3600;
+  const int32_t m = (elapsedSeconds % 3600) / 60;
+  const int32_t s = (elapsedSeconds % 3600) % 60;
+  CountedString message = kam("Vše proběhlo v pořádku, výstup byl zapsán do tohoto souboru: ");
+  message += kLineBreak;
+  message += outputPath;
+  message += kLineBreak;
+  message += kam("Doba zpracování:");
+  message += kLineBreak;
+  message += NumberToText(h) + CountedString(" hod ") + NumberToText(m) + CountedString(" min ") +
+             NumberToText(s) + CountedString(" sec");
+  return message;
+}
+
+CountedString LineTooLongMessage(uint32_t inputLine) {
+  return kam("Řádek ") + NumberToText(static_cast<int32_t>(inputLine)) +
+         kam(" je delší než 255 znaků a nelze ho zpracovat bez ztráty textu.");
+}
+
+// ---- The line loop -------------------------------------------------------------------
+
+namespace {
+
+// A key between two lines is read and thrown away (an extended key whole) and asks
+// whether to quit; a signal that arrived meanwhile ends the run with what was written.
+void PollBetweenLines() {
+  RaisePendingSignal();
+  RefreshScreenLazily();
+  if (KeyPressed()) {
+    if (ReadKey() == 0) ReadKey();
+    ConfirmQuit();
+  }
+}
+
+[[noreturn]] void ReportCompletion() {
+  RunState& run = TheRun();
+  const int32_t endSeconds = SecondsOfDay(GetTime());
+  ShowMessage(CompletionMessage(run.settings.outputPath, ElapsedSeconds(run.startSeconds, endSeconds)), 2);
+  Shutdown();
+}
+
+[[noreturn]] void RunTheLoop() {
+  RunState& run = TheRun();
+  LineLoopHooks hooks;
+  hooks.lineWritten = [](const CountedString& line) { TheConsole().WriteLine(line); };
+  hooks.afterLine = PollBetweenLines;
+  const LoopResult result = RunLineLoop(*run.formatter, *run.inputFile, *run.outputFile, hooks, run.lineNumber);
+  switch (result.end) {
+    case LoopEnd::Finished:
+      ReportCompletion();
+    case LoopEnd::UnbalancedEnd:
+      // The engine's report ends the run itself; this is only reached if it did not.
+      ShowMessage(kam("Někde chybí BEGIN nebo je navíc END"), 4);
+      break;
+    case LoopEnd::LineTooLong:
+      ShowMessage(LineTooLongMessage(result.inputLine), 4);
+      break;
+  }
+  Shutdown();
+}
+
+void RunProgram() {
+  RunState& run = TheRun();
+  TheConsole().Reset();
+  run.startDirectory = Dos().CurrentDirectory();
+  AskSettings();
+  PrepareFiles();
+  run.startSeconds = SecondsOfDay(GetTime());
+  RunTheLoop();
+}
+
+// A run ended by a signal or a fatal error still leaves the output holding every line
+// written before it; a failure to write them out now changes nothing of the outcome.
+void CloseFilesQuietly() {
+  RunState& run = TheRun();
+  try {
+    if (run.outputFile) run.outputFile->Flush();
+  } catch (const RunTimeError&) {
+  }
+  run.inputFile.reset();
+  run.outputFile.reset();
+}
+
+}  // namespace
+
+RunOutcome RunKolvex() {
+  TheRun() = RunState();
+  RunOutcome outcome;
+  try {
+    RunProgram();
+  } catch (const ProgramExit& exit) {
+    outcome.exitCode = exit.code;
+    outcome.farewell = TheRun().farewellShown;
+    CloseFilesQuietly();
+  } catch (const RunTimeError& error) {
+    outcome.exitCode = error.code;
+    outcome.errorReport = error.message;
+    TheRun().inputFile.reset();
+    TheRun().outputFile.reset();
+  } catch (const std::bad_alloc&) {
+    outcome.exitCode = kHeapOverflow;
+    outcome.errorReport = std::string("Runtime error 203: ") + DosErrorText(kHeapOverflow);
+    TheRun().inputFile.reset();
+    TheRun().outputFile.reset();
+  }
+  TheRun().formatter.reset();
+  return outcome;
+}
+
+}  // namespace kolvex
