@@ -1,0 +1,125 @@
+// HandleBlockKeyword: the block keywords open and close blocks on the block stack, raise
+// and clear the continuation levels, open declaration sections, and decide which keyword
+// starts a new output line and which text after a keyword moves to the next one.
+#include "engine/formatter.h"
+
+namespace kolvex {
+
+namespace {
+
+// Positions in blockKeywords that end each group; the section keywords follow.
+constexpr uint8_t kLastOpening = 6;      // case asm begin record object repeat
+constexpr uint8_t kLastLineStart = 3;    // case asm begin must begin an output line
+constexpr uint8_t kLastClosing = 8;      // end until
+constexpr uint8_t kLastContinuing = 11;  // then else do
+
+}  // namespace
+
+void Formatter::HandleBlockKeyword(const CountedString& key, CountedString& rest, CountedString& out) {
+  const uint8_t group = KeywordIndex(key, blockKeywords);
+  if (group <= kLastOpening) {
+    OpenBlock(group, key, rest, out);
+  } else if (group <= kLastClosing) {
+    CloseBlock(key, rest, out);
+  } else if (group <= kLastContinuing) {
+    ContinueStatement(key, rest, out);
+  } else {
+    OpenSection(key, rest, out);
+  }
+}
+
+// case, asm, begin, record, object, repeat. The continuation levels pending become part of
+// the block's indentation; everything after the keyword but case goes to the next line.
+void Formatter::OpenBlock(uint8_t group, const CountedString& key, CountedString& rest, CountedString& out) {
+  FormatterState& s = state_;
+  if (!IsBlank(out) && group <= kLastLineStart) {
+    s.pendingLine = key;
+    Append(s.pendingLine, rest);
+    return;
+  }
+  if (s.pendingIndent > 0) s.indentLevel += s.pendingIndent;
+  PushBlock(s.blockStack, {key, s.pendingIndent});
+  s.indentLevel += 1;
+
+  const bool restMovesOn = group > 1;
+  CountedString after;
+  if (restMovesOn) {
+    rest = TrimLeadingBlanks(rest);
+    if (rest.First() == ';') rest.DropFront(1);  // begin; is begin alone
+    rest = TrimLeadingBlanks(rest);
+    after = TakeComment(rest);
+  }
+  Append(out, SpellWord(key));
+  Append(out, after);
+  if (restMovesOn) s.pendingLine = rest;
+  s.pendingIndent = 0;
+}
+
+// end, until: close whatever block is on top and line up with the line that opened it.
+// The rest (a semicolon, an else, the condition) stays on this line.
+void Formatter::CloseBlock(const CountedString& key, const CountedString& rest, CountedString& out) {
+  FormatterState& s = state_;
+  if (!IsBlank(out)) {
+    s.pendingLine = key;
+    Append(s.pendingLine, rest);
+    return;
+  }
+  const BlockEntry entry = PopBlock();
+  s.indentLevel -= 1 + entry.savedPendingIndent;
+  CutLastLevel(out);
+  Append(out, SpellWord(key));
+}
+
+// then, else, do: a comment right after stays with the keyword; a keyword that ends the
+// line, or is followed by a block-start word, gives the next line one more continuation
+// level; another word keeps the statement on this line.
+void Formatter::ContinueStatement(const CountedString& key, CountedString& rest, CountedString& out) {
+  FormatterState& s = state_;
+  const CountedString saved = rest;
+  rest = TrimLeadingBlanks(rest);
+  const CountedString after = TakeComment(rest);
+  const CountedString afterComment = rest;
+  Append(out, SpellWord(key));
+  Append(out, after);
+  if (rest.Empty()) {
+    s.pendingIndent = static_cast<uint8_t>(s.pendingIndent + 1);
+    return;
+  }
+  rest = TrimLeadingBlanks(rest);
+  if (!wordStartChars.Contains(rest.First())) return;
+
+  // As written: only the lowercase spellings of the block-start words count here.
+  const CountedString next = TakeWord(rest);
+  if (KeywordIndex(next, blockStartWords) != 0) {
+    s.pendingIndent = static_cast<uint8_t>(s.pendingIndent + 1);
+    s.pendingLine = after.Empty() ? saved : afterComment;
+  } else {
+    s.pendingIndent = 0;
+    rest = saved;
+  }
+}
+
+// uses, const, var, type: outside a routine heading they open a declaration section (in
+// place of one already open) whose declarations begin on the next line; inside a heading's
+// parameter list they are ordinary words.
+void Formatter::OpenSection(const CountedString& key, const CountedString& rest, CountedString& out) {
+  FormatterState& s = state_;
+  if (s.headerParenDepth == -1) {
+    if (!IsBlank(out)) {
+      s.pendingLine = key;
+      Append(s.pendingLine, rest);
+      return;
+    }
+    if (s.sectionOpen) {
+      s.indentLevel -= 1;
+      CutLastLevel(out);
+      s.sectionOpen = false;
+    }
+    s.sectionOpen = true;
+    s.indentLevel += 1;
+    if (!IsBlank(rest)) s.pendingLine = rest;
+  }
+  Append(out, SpellWord(key));
+}
+
+}  // namespace kolvex
