@@ -233,7 +233,14 @@ TEST(FormatLine, AnEndWithoutAnOpenBlockIsReportedWithItsInputLineAndEndsTheRun)
 
 TEST(Formatter, ResetStateGivesTheStartingValues) {
   Formatter formatter = test::MakeFormatter({});
-  test::FormatAll(formatter, {"var", "begin", "if a then", "x := f(y)", "{ open"});
+  test::FormatAll(formatter, {"var", "R = record", "x := f(y)", "if a then"});
+  FormatterState& before = formatter.state();
+  ASSERT_TRUE(before.sectionOpen && !IsBlockStackEmpty(before.blockStack) && before.pendingIndent == 1 &&
+              before.headerParenDepth == -2);
+  before.pendingLine = CountedString("x");
+  before.inString = true;
+  before.commentState = 2;
+  before.lineOverflowed = true;
   formatter.ResetState();
   const FormatterState& s = formatter.state();
   EXPECT_TRUE(s.pendingLine.Empty());
