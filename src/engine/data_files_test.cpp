@@ -49,6 +49,8 @@ struct ListCase {
   std::vector<std::string> entries;  // the list from its front
 };
 
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+
 class WordsFileTest : public DataFileTest, public ::testing::WithParamInterface<ListCase> {};
 
 TEST_P(WordsFileTest, LoadsEntriesInReverseOrderWithoutComments) {

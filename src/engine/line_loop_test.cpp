@@ -66,6 +66,8 @@ struct FinishedCase {
   uint32_t linesRead;  // the input lines that the loop read
 };
 
+void PrintTo(const FinishedCase& c, std::ostream* os) { *os << c.name; }
+
 class FinishedLoopTest : public ::testing::TestWithParam<FinishedCase> {};
 
 TEST_P(FinishedLoopTest, WritesEveryLineWithCrLf) {

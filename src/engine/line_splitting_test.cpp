@@ -49,6 +49,8 @@ struct AutoCase {
   std::string rest;
 };
 
+void PrintTo(const AutoCase& c, std::ostream* os) { *os << c.name; }
+
 class AutomaticSplitTest : public ::testing::TestWithParam<AutoCase> {};
 
 TEST_P(AutomaticSplitTest, CutsAsExpected) {
@@ -109,6 +111,8 @@ struct ManualCase {
   std::string piece;
   std::string rest;
 };
+
+void PrintTo(const ManualCase& c, std::ostream* os) { *os << c.name; }
 
 class ManualSplitTest : public ::testing::TestWithParam<ManualCase> {};
 
