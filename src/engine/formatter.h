@@ -39,7 +39,9 @@ class Formatter {
   // The starting values of the state, before the first line.
   void ResetState();
   // One line in, the formatted line out; may leave text in state().pendingLine. Throws
-  // UnbalancedEndStop after reporting an unbalanced end.
+  // UnbalancedEndStop after reporting an unbalanced end. When the line, or the text pushed
+  // back from it, needed more than 255 bytes, state().lineOverflowed is set and the result
+  // has lost bytes: the caller must not write it.
   CountedString FormatLine(const CountedString& line);
   // Cuts the piece to be written now off the front of a line longer than maxLineLength;
   // line keeps the rest, which is always shorter than the line was.
