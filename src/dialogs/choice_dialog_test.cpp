@@ -103,7 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ChoiceTest, EnterShowsThePressEffectThenClosesTheBox) {
+  TheConsole().SetWindow(2, 2, 79, 24);
   FillScreenWithPattern();
+  TheConsole().GotoXY(5, 7);
+  SetColors(14, 1);
   const ScreenSnapshot before = TakeSnapshot();
   ScreensAtWaits shown;
   platform.Key(kKeyEnter);

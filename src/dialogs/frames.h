@@ -70,7 +70,8 @@ struct TextWindow {
   TextWindow(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t frameColor, uint8_t backColor,
              const CountedString& title, uint8_t frameStyle);
 
-  // Saves the cells under the window, then draws it.
+  // Saves the cells under the window, then draws it. Without memory for the buffer,
+  // std::bad_alloc goes up to the program's entry, which reports the fatal heap overflow.
   void Open();
   // The frame with the window's fields; cursor and attribute unchanged.
   void Draw() const;
