@@ -137,6 +137,16 @@ TEST_F(FilePromptTest, ListDirectoryMarksSortsAndPadsTheEntries) {
   EXPECT_EQ(count, 0);
 }
 
+TEST_F(FilePromptTest, ALargeDirectoryListsItsFirst255EntriesSorted) {
+  for (int i = 0; i < 300; ++i) Write(("WORK/DATA/" + std::to_string(1000 - i) + ".txt").c_str(), "");
+  DirectoryListing entries;
+  uint8_t count = 0;
+  ListDirectory("C:\\WORK\\DATA\\", entries, count);
+  ASSERT_EQ(count, 255);
+  EXPECT_EQ(entries[0], Entry(parentMark, ".."));
+  for (int i = 1; i < count; ++i) EXPECT_LT(entries[i - 1].Str(), entries[i].Str()) << i;
+}
+
 TEST_F(FilePromptTest, LayoutWithAOneLinePrompt) {
   TheConsole().SetWindow(2, 2, 79, 24);
   FillScreenWithPattern();
