@@ -31,17 +31,19 @@ CursesStyle StyleForAttribute(uint8_t attribute, ColorDepth depth) {
   style.foreground = CursesColor(text, depth);
   style.background = CursesColor(background, depth);
   style.bold = depth == ColorDepth::kEight && (text & 8);
-  // Pairs by DOS numbers: 1 + text * 8 + background, the text colour without its bright
-  // bit when the terminal shows brightness as bold.
+  // Pairs by DOS numbers: text * 8 + background, the text colour without its bright bit
+  // when the terminal shows brightness as bold. Pair 0, black on black, is the terminal's
+  // default pair, which StartTerminal sets to those colours: so an 8-colour terminal's 64
+  // pairs suffice.
   const int textIndex = depth == ColorDepth::kSixteen ? text : (text & 7);
-  style.pair = static_cast<short>(1 + textIndex * 8 + background);
+  style.pair = static_cast<short>(textIndex * 8 + background);
   return style;
 }
 
 int PairsNeeded(ColorDepth depth) {
   switch (depth) {
-    case ColorDepth::kSixteen: return 1 + 16 * 8;
-    case ColorDepth::kEight: return 1 + 8 * 8;
+    case ColorDepth::kSixteen: return 16 * 8;
+    case ColorDepth::kEight: return 8 * 8;
     default: return 0;
   }
 }

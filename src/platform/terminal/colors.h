@@ -14,7 +14,7 @@ enum class ColorDepth { kMonochrome, kEight, kSixteen };
 struct CursesStyle {
   short foreground = 0;  // curses colour numbers
   short background = 0;
-  short pair = 0;  // the colour pair StartTerminal sets up for the two; 0 when monochrome
+  short pair = 0;  // the colour pair StartTerminal sets up for the two (0 is black on black)
   bool bold = false;
   bool blink = false;
   bool reverse = false;  // monochrome: a coloured background shows reversed
@@ -24,7 +24,7 @@ struct CursesStyle {
 // The curses colour of a DOS colour 0..15 at a depth (at 8 colours, its dark form).
 short CursesColor(uint8_t dosColor, ColorDepth depth);
 CursesStyle StyleForAttribute(uint8_t attribute, ColorDepth depth);
-// The colour pairs a terminal of a depth needs: 1 + the highest pair number.
+// The colour pairs a terminal of a depth needs, pair 0 included.
 int PairsNeeded(ColorDepth depth);
 
 }  // namespace kolvex

@@ -27,11 +27,11 @@ TEST(Colors, DosColoursAreTheCursesColoursOfTheSameName) {
 TEST(Colors, AttributesGiveColoursBoldAndBlink) {
   struct Case { uint8_t attribute; ColorDepth depth; CursesStyle style; };
   const Case cases[] = {
-      {0x1E, ColorDepth::kSixteen, {COLOR_YELLOW + 8, COLOR_BLUE, 1 + 14 * 8 + 1, false, false, false}},
-      {0x1E, ColorDepth::kEight, {COLOR_YELLOW, COLOR_BLUE, 1 + 6 * 8 + 1, true, false, false}},
-      {0x4F, ColorDepth::kSixteen, {COLOR_WHITE + 8, COLOR_RED, 1 + 15 * 8 + 4, false, false, false}},
-      {0x07, ColorDepth::kEight, {COLOR_WHITE, COLOR_BLACK, 1 + 7 * 8, false, false, false}},
-      {0xA9, ColorDepth::kSixteen, {COLOR_BLUE + 8, COLOR_GREEN, 1 + 9 * 8 + 2, false, true, false}},
+      {0x1E, ColorDepth::kSixteen, {COLOR_YELLOW + 8, COLOR_BLUE, 14 * 8 + 1, false, false, false}},
+      {0x1E, ColorDepth::kEight, {COLOR_YELLOW, COLOR_BLUE, 6 * 8 + 1, true, false, false}},
+      {0x4F, ColorDepth::kSixteen, {COLOR_WHITE + 8, COLOR_RED, 15 * 8 + 4, false, false, false}},
+      {0x07, ColorDepth::kEight, {COLOR_WHITE, COLOR_BLACK, 7 * 8, false, false, false}},
+      {0xA9, ColorDepth::kSixteen, {COLOR_BLUE + 8, COLOR_GREEN, 9 * 8 + 2, false, true, false}},
       {0x1E, ColorDepth::kMonochrome, {0, 0, 0, true, false, true}},
       {0x07, ColorDepth::kMonochrome, {0, 0, 0, false, false, false}},
   };
@@ -44,13 +44,14 @@ TEST(Colors, EachColourCombinationHasItsOwnPairWithinThoseSetUp) {
     std::set<short> pairs;
     for (int attribute = 0; attribute < 128; ++attribute) {
       const CursesStyle style = StyleForAttribute(static_cast<uint8_t>(attribute), depth);
-      ASSERT_GE(style.pair, 1);
+      ASSERT_GE(style.pair, 0);
       ASSERT_LT(style.pair, PairsNeeded(depth));
       colours.insert({style.foreground, style.background});
       pairs.insert(style.pair);
     }
     EXPECT_EQ(pairs.size(), colours.size());
-    EXPECT_EQ(static_cast<int>(pairs.size()), PairsNeeded(depth) - 1);
+    EXPECT_EQ(static_cast<int>(pairs.size()), PairsNeeded(depth));
+    EXPECT_EQ(StyleForAttribute(0x00, depth).pair, 0);  // black on black: the default pair
   }
 }
 

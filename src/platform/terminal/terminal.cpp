@@ -81,7 +81,7 @@ void ShowSizeNotice(int rows, int columns) {
   static constexpr CountedString notice =
       kam("Okno terminálu je příliš malé. Zvětšete ho prosím alespoň na 80 x 25 znaků.");
   werase(stdscr);
-  wattrset(stdscr, A_NORMAL);
+  const CursesStyle style = StyleForAttribute(0x07, presenter.depth);  // light grey on black
   int row = 0, column = 0;
   for (char c : notice.View()) {
     if (column == columns) {
@@ -91,7 +91,7 @@ void ShowSizeNotice(int rows, int columns) {
     if (row >= rows) break;
     const wchar_t glyph[2] = {static_cast<wchar_t>(kKamenickyToUnicode[static_cast<unsigned char>(c)]), L'\0'};
     cchar_t cell;
-    setcchar(&cell, glyph, A_NORMAL, 0, nullptr);
+    setcchar(&cell, glyph, A_NORMAL, style.pair, nullptr);
     mvwadd_wchnstr(stdscr, row, column++, &cell, 1);
   }
   wmove(stdscr, 0, 0);
@@ -171,11 +171,12 @@ ColorDepth DepthOfTerminal() {
 
 void InitPairs(ColorDepth depth) {
   if (depth == ColorDepth::kMonochrome) return;
+  assume_default_colors(COLOR_BLACK, COLOR_BLACK);  // pair 0
   const int texts = depth == ColorDepth::kSixteen ? 16 : 8;
   for (int text = 0; text < texts; ++text) {
     for (int background = 0; background < 8; ++background) {
       const CursesStyle style = StyleForAttribute(static_cast<uint8_t>(background << 4 | text), depth);
-      init_pair(style.pair, style.foreground, style.background);
+      if (style.pair != 0) init_pair(style.pair, style.foreground, style.background);
     }
   }
 }
