@@ -1,4 +1,27 @@
-// The program kolvex: the terminal around the run.
-#include "run/run_control.h"
+// The program kolvex: the run on the user's terminal. Curses mode is left on every way out
+// before anything is written to the terminal's own output: the farewell line after a
+// regular end, the one-line report after a fatal error.
+#include <cstdio>
+#include <string>
 
-int main() { return kolvex::RunKolvex().exitCode; }
+#include "platform/terminal/signals.h"
+#include "platform/terminal/terminal.h"
+#include "run/run_control.h"
+#include "run/run_hooks.h"
+
+int main() {
+  using namespace kolvex;
+  if (const std::string problem = StartTerminal(); !problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return 1;
+  }
+  SetTerminalHooks({TerminalRefreshLazily, PendingSignal});
+  const RunOutcome outcome = RunKolvex();
+  StopTerminal();
+  if (!outcome.errorReport.empty()) {
+    std::fprintf(stderr, "%s\n", outcome.errorReport.c_str());
+  } else if (outcome.farewell) {
+    std::printf("%s\n", kFarewellLine);
+  }
+  return outcome.exitCode;
+}

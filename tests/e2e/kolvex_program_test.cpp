@@ -1,0 +1,197 @@
+// The real kolvex in an 80 x 25 terminal (tmux), on a copy of the shipped example data:
+// complete runs through the start-up dialog, formatting in place, quitting by a key and by
+// a signal during a long run, and a fatal write error, each checked by the output file's
+// bytes, the exit code and the screen.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tmux_session.h"
+
+namespace kolvex::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kFarewell[] = "  Thank you for using KOLVEX.....";
+// Short lines, many of them, so that the run is still going when the key or signal comes.
+constexpr int kLongRunLines = 1'000'000;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+class KolvexProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    char pattern[] = "/tmp/kolvex-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    for (const char* name : {"words.txt", "separators.txt", "sample.pas", "kolvex.cfg"}) {
+      fs::copy_file(fs::path(KOLVEX_EXAMPLE_DIR) / name, dir_ / name);
+    }
+    source_ = ReadBytes(dir_ / "sample.pas");
+    formatted_ = ReadBytes(KOLVEX_SAMPLE_FORMATTED);
+    ASSERT_FALSE(formatted_.empty());
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  TmuxOptions InExampleDirectory() const {
+    TmuxOptions options;
+    options.workingDirectory = dir_.string();
+    return options;
+  }
+
+  // Waits for the text, then sends the keys.
+  static void AtText(TmuxSession& session, const std::string& text, std::initializer_list<std::string> keys) {
+    ASSERT_TRUE(session.WaitForText(text)) << "waiting for " << text << "\n" << session.ScreenText();
+    session.SendKeys(keys);
+  }
+  // A name typed into the file prompt's field (after the directory it starts with, if any).
+  static void TypeFileName(TmuxSession& session, const std::string& prompt, const std::string& name) {
+    AtText(session, prompt, {"Tab"});
+    session.SendText(name);
+    session.SendKeys({"Enter"});
+  }
+  // The options as they are offered, then "Ano" at "Je všechno OK?".
+  static void KeepOptionsAndConfirm(TmuxSession& session) {
+    AtText(session, "Zadej velikost tabelátoru", {"Enter"});
+    AtText(session, "Pokud některé slovo", {"Enter"});
+    AtText(session, "Odmezeřování znaku", {"Enter"});
+    AtText(session, "Zadej maximalní délku", {"Enter"});
+    AtText(session, "Jak provádět dělení", {"Enter"});
+    AtText(session, "Je všechno OK?", {"Enter"});
+  }
+  // The title, the input and output typed, the configuration file's data files accepted.
+  static void AnswerWithConfigFile(TmuxSession& session, const std::string& input, const std::string& output) {
+    AtText(session, "K O L V E X", {"Enter"});
+    TypeFileName(session, "Zadej vstupní soubor:", input);
+    TypeFileName(session, "Zadej výstupní soubor:", output);
+    AtText(session, "Použít jako datové soubory", {"Enter"});
+    KeepOptionsAndConfirm(session);
+  }
+  static void FinishAtCompletion(TmuxSession& session) {
+    AtText(session, "Doba zpracování:", {"Enter"});
+    EXPECT_EQ(session.WaitForExit(), 0) << session.ScreenText();
+    EXPECT_TRUE(session.WaitForText(kFarewell)) << session.ScreenText();
+  }
+
+  void WriteLongInput() const {
+    std::ofstream file(dir_ / "big.pas", std::ios::binary);
+    for (int i = 0; i < kLongRunLines; ++i) file << "x;\r\n";
+  }
+  // What a run stopped early left: whole lines "x;", fewer than the input had.
+  void ExpectWholeLinesOfTheLongInput() const {
+    const std::string output = ReadBytes(dir_ / "big.out");
+    ASSERT_EQ(output.size() % 4, 0u);
+    const size_t lines = output.size() / 4;
+    EXPECT_GT(lines, 0u);
+    EXPECT_LT(lines, static_cast<size_t>(kLongRunLines)) << "the run ended before it was stopped";
+    for (size_t i = 0; i < output.size(); i += 4) {
+      ASSERT_EQ(output.compare(i, 4, "x;\r\n"), 0) << "at byte " << i;
+    }
+  }
+
+  fs::path dir_;
+  std::string source_;
+  std::string formatted_;
+};
+
+TEST_F(KolvexProgramTest, CompleteRunOnTheExampleDataWithTheConfigFile) {
+  TmuxSession session({KOLVEX_PROGRAM}, InExampleDirectory());
+  AnswerWithConfigFile(session, "SAMPLE.PAS", "SAMPLE.OUT");
+  ASSERT_TRUE(session.WaitForText("Doba zpracování:")) << session.ScreenText();
+  const std::string screen = session.ScreenText();
+  EXPECT_NE(screen.find("sample.out"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("║end."), std::string::npos) << "the last line echoed in the output window\n" << screen;
+  FinishAtCompletion(session);
+  EXPECT_EQ(ReadBytes(dir_ / "sample.out"), formatted_);
+  EXPECT_EQ(ReadBytes(dir_ / "sample.pas"), source_);
+}
+
+TEST_F(KolvexProgramTest, DataFilesChosenInTheFilePromptByArrowKeys) {
+  fs::remove(dir_ / "kolvex.cfg");
+  TmuxSession session({KOLVEX_PROGRAM}, InExampleDirectory());
+  AtText(session, "K O L V E X", {"Enter"});
+  // Each list: "..", sample.pas, separa~1.txt (separators.txt), words.txt.
+  AtText(session, "sample  .pas", {"Down", "Enter"});
+  TypeFileName(session, "Zadej výstupní soubor:", "SAMPLE.OUT");
+  AtText(session, "spravne napsana", {});
+  AtText(session, "words   .txt", {"Down", "Down", "Down", "Enter"});
+  AtText(session, "odmezeřené znaky", {});
+  AtText(session, "separa~1.txt", {"Down", "Down", "Enter"});
+  KeepOptionsAndConfirm(session);
+  FinishAtCompletion(session);
+  EXPECT_EQ(ReadBytes(dir_ / "sample.out"), formatted_);
+}
+
+// The input picked from the list (a full path) and the output typed as a bare name: one
+// file, so the input is kept as the backup and the formatted text takes its name.
+TEST_F(KolvexProgramTest, FormattingAFileInPlaceKeepsTheBackup) {
+  TmuxSession session({KOLVEX_PROGRAM}, InExampleDirectory());
+  AtText(session, "K O L V E X", {"Enter"});
+  AtText(session, "sample  .pas", {"Down", "Down", "Enter"});
+  TypeFileName(session, "Zadej výstupní soubor:", "SAMPLE.PAS");
+  AtText(session, "Použít jako datové soubory", {"Enter"});
+  KeepOptionsAndConfirm(session);
+  FinishAtCompletion(session);
+  EXPECT_EQ(ReadBytes(dir_ / "sample.bak"), source_);
+  EXPECT_EQ(ReadBytes(dir_ / "sample.pas"), formatted_);
+}
+
+TEST_F(KolvexProgramTest, QuittingByAKeyDuringALongRun) {
+  WriteLongInput();
+  TmuxSession session({KOLVEX_PROGRAM}, InExampleDirectory());
+  AnswerWithConfigFile(session, "BIG.PAS", "BIG.OUT");
+  AtText(session, "║x;", {"x"});
+  AtText(session, "Opravdu chcete ukončit", {"Left", "Enter"});
+  EXPECT_EQ(session.WaitForExit(), 0) << session.ScreenText();
+  EXPECT_TRUE(session.WaitForText(kFarewell)) << session.ScreenText();
+  ExpectWholeLinesOfTheLongInput();
+}
+
+TEST_F(KolvexProgramTest, SigtermDuringALongRunKeepsTheLinesWritten) {
+  WriteLongInput();
+  TmuxSession session({KOLVEX_PROGRAM}, InExampleDirectory());
+  AnswerWithConfigFile(session, "BIG.PAS", "BIG.OUT");
+  ASSERT_TRUE(session.WaitForText("║x;")) << session.ScreenText();
+  session.Signal(SIGTERM);
+  EXPECT_EQ(session.WaitForExit(), 128 + SIGTERM) << session.ScreenText();
+  EXPECT_EQ(session.ScreenText().find("║"), std::string::npos) << "curses mode left\n" << session.ScreenText();
+  ExpectWholeLinesOfTheLongInput();
+}
+
+// The output is written out when it is closed, after the completion box: the write fails
+// there, and the run ends with the run-time error, curses mode left for the shell.
+TEST_F(KolvexProgramTest, OutputOnAFullDiskIsRunTimeError101) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const std::string script =
+      "\"$0\"; code=$?; stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e echo | tr '\\n' ' '; echo; exit $code";
+  TmuxSession session({"/bin/sh", "-c", script, KOLVEX_PROGRAM}, InExampleDirectory());
+  AtText(session, "K O L V E X", {"Enter"});
+  TypeFileName(session, "Zadej vstupní soubor:", "SAMPLE.PAS");
+  AtText(session, "Zadej výstupní soubor:", {"Tab"});
+  session.SendKeys({"Home"});
+  for (int i = 0; i < 40; ++i) session.SendKeys({"Delete"});
+  session.SendText("C:\\DEV\\FULL");
+  session.SendKeys({"Enter"});
+  AtText(session, "Použít jako datové soubory", {"Enter"});
+  KeepOptionsAndConfirm(session);
+  AtText(session, "Doba zpracování:", {"Enter"});
+  EXPECT_EQ(session.WaitForExit(), 101) << session.ScreenText();
+  EXPECT_TRUE(session.WaitForText("Runtime error 101: disk write error on C:\\DEV\\full")) << session.ScreenText();
+  EXPECT_TRUE(session.WaitForText("icanon echo")) << "the terminal is usable again\n" << session.ScreenText();
+  EXPECT_EQ(session.ScreenText().find(kFarewell), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kolvex::e2e
