@@ -1,0 +1,178 @@
+// The batch run. Workers take the next file from a shared counter and leave each report in
+// its slot; the main thread writes the reports strictly in the order of the sources as
+// they become ready and keeps the progress bar, so the output of -j 8 is the output of
+// -j 1, byte for byte.
+#include "fmt/batch_run.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "fmt/format_file.h"
+#include "fmt/messages.h"
+#include "fmt/progress.h"
+#include "fmt/source_files.h"
+
+namespace kolvex {
+
+namespace {
+
+void WriteAll(int fd, const std::string& text) {
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // nowhere left to report to
+    done += static_cast<size_t>(n);
+  }
+}
+
+// The bytes of standard input; false on a read error.
+bool ReadStandardInput(std::string& bytes, int& error) {
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      return false;
+    }
+    if (n == 0) return true;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+bool WritesManyFiles(const FmtOptions& options) { return options.inPlace || options.check || options.diff; }
+
+unsigned WorkerCount(const FmtOptions& options, size_t files) {
+  unsigned jobs = options.jobs != 0 ? options.jobs : std::thread::hardware_concurrency();
+  if (jobs == 0) jobs = 1;
+  return static_cast<unsigned>(std::min<size_t>(jobs, files));
+}
+
+// The reports of the workers, each in the slot of its source.
+struct ReportBoard {
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::vector<std::optional<FileReport>> slots;
+  uint64_t filesDone = 0;
+  uint64_t bytesDone = 0;
+};
+
+void RunWorker(const std::vector<SourceFile>& sources, const BatchContext& context, std::atomic<size_t>& next,
+               ReportBoard& board) {
+  for (size_t i; (i = next.fetch_add(1)) < sources.size();) {
+    FileReport report = FormatFile(sources[i], context);
+    {
+      std::lock_guard<std::mutex> lock(board.mutex);
+      board.slots[i] = std::move(report);
+      ++board.filesDone;
+      board.bytesDone += sources[i].size;
+    }
+    board.ready.notify_one();
+  }
+}
+
+struct Totals {
+  bool anyFailed = false;
+  bool anyChanged = false;
+};
+
+void Publish(const FileReport& report, ProgressBar* progress, Totals& totals) {
+  if (progress != nullptr && !report.messages.empty()) progress->Clear();
+  WriteAll(STDERR_FILENO, report.messages);
+  WriteAll(STDOUT_FILENO, report.listing);
+  totals.anyFailed |= report.failed;
+  totals.anyChanged |= report.changed;
+}
+
+// Formats every source and publishes the reports in source order.
+Totals FormatAll(const std::vector<SourceFile>& sources, const BatchContext& context) {
+  Totals totals;
+  ReportBoard board;
+  board.slots.resize(sources.size());
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  const unsigned count = WorkerCount(context.options, sources.size());
+  for (unsigned w = 0; w < count; ++w) {
+    workers.emplace_back(RunWorker, std::cref(sources), std::cref(context), std::ref(next), std::ref(board));
+  }
+
+  std::optional<ProgressBar> progress;
+  if (sources.size() > 1 && ::isatty(STDERR_FILENO)) progress.emplace();
+  uint64_t bytesTotal = 0;
+  for (const SourceFile& source : sources) bytesTotal += source.size;
+
+  for (size_t published = 0; published < sources.size();) {
+    std::unique_lock<std::mutex> lock(board.mutex);
+    if (progress) {
+      board.ready.wait_for(lock, std::chrono::milliseconds(100));
+    } else {
+      board.ready.wait(lock, [&] { return board.slots[published].has_value(); });
+    }
+    std::vector<FileReport> batch;
+    while (published < sources.size() && board.slots[published]) {
+      batch.push_back(std::move(*board.slots[published]));
+      board.slots[published].reset();
+      ++published;
+    }
+    const ProgressFigures figures{board.filesDone, sources.size(), board.bytesDone, bytesTotal, 0};
+    lock.unlock();
+    for (const FileReport& report : batch) Publish(report, progress ? &*progress : nullptr, totals);
+    if (progress) progress->Update(figures, published == sources.size());
+  }
+  for (std::thread& worker : workers) worker.join();
+  if (progress) progress->Clear();
+  return totals;
+}
+
+int Refused(const std::string& problem) {
+  WriteAll(STDERR_FILENO, "kolvexfmt: " + problem + "\n");
+  return kExitNotFormatted;
+}
+
+}  // namespace
+
+int RunBatch(const FmtOptions& options) {
+  std::vector<std::string> problems;
+  const std::vector<std::string> paths = options.paths.empty() ? std::vector<std::string>{"-"} : options.paths;
+  const std::vector<SourceFile> sources = FindSources(paths, problems);
+  for (const std::string& problem : problems) WriteAll(STDERR_FILENO, problem);
+  if (sources.size() > 1 && !WritesManyFiles(options)) {
+    return Refused(Utf8(kam("více souborů lze zpracovat jen s -i, --check nebo --diff")));
+  }
+
+  BatchContext context;
+  context.options = options;
+  context.newFileMode = NewFileMode();
+  std::string problem;
+  if (!LoadDataLists(options, context.lists, problem)) {
+    WriteAll(STDERR_FILENO, problem);
+    return kExitNotFormatted;
+  }
+  for (const SourceFile& source : sources) {
+    int error = 0;
+    if (source.IsStandardInput() && !ReadStandardInput(context.standardInput, error)) {
+      return Refused(Utf8(kam("standardní vstup nelze číst: ")) + HostErrorName(error));
+    }
+  }
+
+  const Totals totals = FormatAll(sources, context);
+  if (totals.anyFailed || !problems.empty()) return kExitNotFormatted;
+  if (options.check && totals.anyChanged) return kExitWouldChange;
+  return kExitFormatted;
+}
+
+}  // namespace kolvex

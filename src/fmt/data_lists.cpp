@@ -1,0 +1,103 @@
+// Loading the data files of a batch run with the engine's loaders. Those read DOS paths;
+// a host path reaches them unchanged (drive C: is the host's root and "/" separates as "\"
+// does), after the host has confirmed that exactly that file exists, so that the view's
+// lenient lookup (any case, 8.3 aliases) is used only for the DOS paths of kolvex.cfg.
+#include "fmt/data_lists.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "engine/data_files.h"
+#include "fmt/messages.h"
+#include "platform/dos_files.h"
+#include "platform/exit.h"
+#include "platform/text_files.h"
+
+namespace kolvex {
+
+namespace {
+
+using Loader = int (*)(const CountedString&, WordList&);
+
+struct DataFile {
+  std::string path;   // as written on the command line or in kolvex.cfg
+  bool dosPath = false;
+  std::string where;  // "kolvex.cfg: " when the configuration file named it
+};
+
+// Which file fills one list; nothing when neither the option nor kolvex.cfg names one
+// (an empty line of kolvex.cfg names none either).
+std::optional<DataFile> ChooseDataFile(const std::optional<std::string>& option, const ConfigFile& config,
+                                       const CountedString& configLine) {
+  if (option) return DataFile{*option, false, ""};
+  if (!config.found || configLine.Empty()) return std::nullopt;
+  const std::string path = configLine.Str();
+  return DataFile{path, LooksLikeDosPath(path), "kolvex.cfg: "};
+}
+
+std::string LoadProblem(const DataFile& file, const CountedString& kind, int error) {
+  return "kolvexfmt: " + file.where + Utf8(kind) + " " + file.path + " " + Utf8(kCannotOpenText) + " " +
+         DosErrorName(error) + "\n";
+}
+
+// The DOS error of a host path that cannot be a data file, or kDosOk.
+int CheckHostPath(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return DosErrorFromErrno(errno);
+  if (S_ISDIR(info.st_mode)) return kFileAccessDenied;
+  if (path.size() > CountedString::kMaxLength || path.find('\\') != std::string::npos) return kPathNotFound;
+  return kDosOk;
+}
+
+bool LoadOne(const std::optional<DataFile>& file, const CountedString& kind, Loader load, WordList& list,
+             std::string& problem) {
+  if (!file) return true;
+  int error = file->dosPath ? kDosOk : CheckHostPath(file->path);
+  try {
+    if (error == kDosOk) error = load(CountedString(file->path), list);
+  } catch (const RunTimeError& failure) {
+    error = failure.code;
+  }
+  if (error == kDosOk) return true;
+  problem = LoadProblem(*file, kind, error);
+  return false;
+}
+
+}  // namespace
+
+ConfigFile ReadConfigFile() {
+  ConfigFile config;
+  CountedString path = Dos().CurrentDirectory();
+  if (path.Last() != '\\') path.Append('\\');
+  path.Append(CountedString("kolvex.cfg"));
+  int fd = -1;
+  if (Dos().OpenRead(path, fd) != kDosOk) return config;
+  try {
+    TextReader file(fd, path);
+    config.wordsPath = CountedString(file.NextLine());
+    config.separatorsPath = CountedString(file.NextLine());
+    file.Close();
+    config.found = true;
+  } catch (const RunTimeError&) {
+    config = {};  // an unreadable configuration file is as good as none
+  }
+  return config;
+}
+
+bool LooksLikeDosPath(std::string_view path) {
+  const bool driveLetter = path.size() >= 2 && path[1] == ':' &&
+                           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  return driveLetter || path.find('\\') != std::string_view::npos;
+}
+
+bool LoadDataLists(const FmtOptions& options, DataLists& lists, std::string& problem) {
+  const bool needConfig = !options.wordsPath || !options.separatorsPath;
+  const ConfigFile config = needConfig ? ReadConfigFile() : ConfigFile{};
+  return LoadOne(ChooseDataFile(options.wordsPath, config, config.wordsPath), kWordsFileText, LoadWordsFile,
+                 lists.words, problem) &&
+         LoadOne(ChooseDataFile(options.separatorsPath, config, config.separatorsPath), kSeparatorsFileText,
+                 LoadSeparatorsFile, lists.separators, problem);
+}
+
+}  // namespace kolvex

@@ -1,0 +1,38 @@
+// The words and separators lists of a batch run: named on the command line, else by the
+// interactive program's configuration file kolvex.cfg in the current directory, else none.
+// They are loaded once; every file gets a fresh copy (see format_file.h).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/word_list.h"
+#include "fmt/fmt_options.h"
+#include "util/counted_string.h"
+
+namespace kolvex {
+
+struct DataLists {
+  WordList words;
+  WordList separators;
+};
+
+// The two lines of kolvex.cfg, read as the interactive program reads them: through the DOS
+// view (so KOLVEX.CFG is found too), each line up to 255 bytes, a missing line empty.
+struct ConfigFile {
+  bool found = false;  // opening, reading and closing all succeeded
+  CountedString wordsPath;
+  CountedString separatorsPath;
+};
+ConfigFile ReadConfigFile();
+
+// A path from kolvex.cfg names a file of the DOS view when it starts with a drive letter
+// and a colon or holds a backslash; any other path is a host path.
+bool LooksLikeDosPath(std::string_view path);
+
+// Loads both lists as the options say. On failure returns false with the message (whole
+// lines) in problem; nothing may be formatted then, since every file would come out wrong.
+bool LoadDataLists(const FmtOptions& options, DataLists& lists, std::string& problem);
+
+}  // namespace kolvex

@@ -1,0 +1,192 @@
+// The command line through CLI11, with the help in Czech. Every value is checked here, so
+// a run never starts with a setting the engine does not know (the ranges are those of the
+// interactive program's questions), and every refusal ends with exit code 2.
+#include "fmt/fmt_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <charconv>
+
+#include "fmt/messages.h"
+
+#ifndef KOLVEX_VERSION
+#define KOLVEX_VERSION "0"
+#endif
+
+namespace kolvex {
+
+namespace {
+
+constexpr int kExitRefused = 2;
+
+// A whole number low..high written in decimal digits only, as the interactive program's
+// number prompts accept it (060 is 60).
+CLI::Validator NumberInRange(int low, int high) {
+  const std::string range = std::to_string(low) + ".." + std::to_string(high);
+  return CLI::Validator(
+      [low, high, range](std::string& text) -> std::string {
+        int value = -1;
+        const bool digits = !text.empty() && text.size() <= 4 &&
+                            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (digits) std::from_chars(text.data(), text.data() + text.size(), value);
+        if (digits && value >= low && value <= high) {
+          text = std::to_string(value);  // CLI11 would read a leading 0 as octal
+          return {};
+        }
+        return Utf8(kam("hodnota ")) + text + Utf8(kam(" není celé číslo z rozsahu ")) + range;
+      },
+      range);
+}
+
+CLI::Validator LineEndName() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (text == "keep" || text == "crlf" || text == "lf") return {};
+        return Utf8(kam("hodnota ")) + text + Utf8(kam(" není keep, crlf ani lf"));
+      },
+      "");
+}
+
+LineEnds LineEndsFromName(const std::string& name) {
+  if (name == "crlf") return LineEnds::CrLf;
+  if (name == "lf") return LineEnds::Lf;
+  return LineEnds::Keep;
+}
+
+void NameTheLabelsInCzech(CLI::App& app) {
+  auto formatter = std::make_shared<CLI::Formatter>();
+  formatter->label("Usage", Utf8(kam("Použití")));
+  formatter->label("OPTIONS", Utf8(kam("VOLBY")));
+  formatter->label("Positionals", Utf8(kam("Argumenty")));
+  formatter->label("Excludes", Utf8(kam("Vylučuje")));
+  formatter->label("Needs", Utf8(kam("Vyžaduje")));
+  formatter->column_width(26);
+  app.formatter(formatter);
+}
+
+// The combinations that make no sense; CLI11 would name them in English.
+std::string CombinationProblem(const FmtOptions& options) {
+  if (options.inPlace && (!options.outputPath.empty() || options.check || options.diff)) {
+    return Utf8(kam("-i nelze spojit s -o, --check ani --diff"));
+  }
+  if (!options.outputPath.empty() && (options.check || options.diff)) {
+    return Utf8(kam("-o nelze spojit s --check ani --diff"));
+  }
+  if (options.noBackup && !options.inPlace) return Utf8(kam("--no-backup platí jen s -i"));
+  if (options.inPlace && (options.paths.empty() ||
+                          std::find(options.paths.begin(), options.paths.end(), "-") != options.paths.end())) {
+    return Utf8(kam("standardní vstup nelze upravit na místě; -i potřebuje soubory"));
+  }
+  return {};
+}
+
+std::string RefusalLine(const std::string& problem) {
+  return "kolvexfmt: " + problem + "\n" + Utf8(kam("Nápověda: kolvexfmt --help")) + "\n";
+}
+
+}  // namespace
+
+std::string VersionText() { return std::string("kolvexfmt ") + KOLVEX_VERSION; }
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine result;
+  FmtOptions& options = result.options;
+  int tabSize = options.tabSize;
+  int maxLineLength = options.maxLineLength;
+  std::string lineEnds = "keep";
+  std::string wordsPath, separatorsPath;
+
+  CLI::App app(Utf8(kam("kolvexfmt - dávkový formátovač zdrojových textů v Pascalu (KOLVEX bez obrazovky)")),
+               "kolvexfmt");
+  NameTheLabelsInCzech(app);
+  app.allow_extras();
+  app.option_defaults()->group(Utf8(kam("Volby")));
+  app.set_help_flag("-h,--help", Utf8(kam("vypíše tuto nápovědu")));
+  app.set_version_flag("--version", VersionText(), Utf8(kam("vypíše verzi")));
+
+  app.add_option("PATH", options.paths,
+                 Utf8(kam("soubor, nebo adresář prohledaný do hloubky (.pas .pp .inc .dpr .lpr .dpk); "
+                          "bez PATH nebo s - čte standardní vstup a píše na standardní výstup")))
+      ->type_name("")
+      ->group(Utf8(kam("Argumenty")));
+  app.add_flag("-i,--in-place", options.inPlace,
+               Utf8(kam("upraví soubory na místě; původní text zůstane v záloze s příponou bak")));
+  app.add_flag("--no-backup", options.noBackup, Utf8(kam("s -i nevytváří zálohu")));
+  app.add_option("-o,--output", options.outputPath,
+                 Utf8(kam("zapíše výsledek do souboru FILE místo na standardní výstup")))
+      ->type_name("FILE");
+  app.add_flag("--check", options.check,
+               Utf8(kam("nic nezapisuje; vypíše soubory, které by se formátováním změnily (pak kód 1)")));
+  app.add_flag("--diff", options.diff, Utf8(kam("nic nezapisuje; vypíše změny jako unifikovaný diff")));
+  app.add_option("--line-ends", lineEnds,
+                 Utf8(kam("konce řádků: keep (jako na vstupu, bez nich CR LF), crlf, lf; výchozí keep")))
+      ->type_name("keep|crlf|lf")
+      ->check(LineEndName());
+  app.add_option("-j,--jobs", options.jobs,
+                 Utf8(kam("počet souběžně formátovaných souborů (výchozí: počet jader)")))
+      ->type_name("N")
+      ->transform(NumberInRange(1, 1024));
+  app.add_option("--tab-size", tabSize, Utf8(kam("mezer na úroveň odsazení (výchozí 2)")))
+      ->type_name("N")
+      ->transform(NumberInRange(0, 5));
+  app.add_option("--max-line", maxLineLength, Utf8(kam("nejdelší výstupní řádek (výchozí 78)")))
+      ->type_name("N")
+      ->transform(NumberInRange(60, 137));
+  app.add_flag("--hard-spaces", options.hardSpaces,
+               Utf8(kam("mezery kolem znaků přesně podle souboru se znaky "
+                        "(jinak zůstanou stávající a chybějící se doplní)")));
+  CLI::Option* words = app.add_option(
+      "--words", wordsPath, Utf8(kam("soubor se slovy (výchozí: 1. řádek kolvex.cfg, jinak žádná slova)")));
+  words->type_name("FILE");
+  CLI::Option* separators = app.add_option(
+      "--separators", separatorsPath,
+      Utf8(kam("soubor se znaky (výchozí: 2. řádek kolvex.cfg, jinak žádné znaky)")));
+  separators->type_name("FILE");
+  app.footer(Utf8(kam("Návratové kódy: 0 vše zformátováno, 1 --check našel změny, "
+                      "2 některý soubor nešlo zpracovat (ostatní ano) nebo chybný příkaz.")));
+
+  try {
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    result.out = app.help();
+    return result;
+  } catch (const CLI::CallForVersion&) {
+    result.out = VersionText() + "\n";
+    return result;
+  } catch (const CLI::ArgumentMismatch& error) {
+    // "--jobs: 1 required N missing" is the commonest slip; other mismatches keep CLI11's words.
+    const std::string what = error.what();
+    const size_t colon = what.find(':');
+    const bool missing = colon != std::string::npos && what.find("missing") != std::string::npos;
+    result.exitCode = kExitRefused;
+    result.err = RefusalLine(missing ? what.substr(0, colon) + ": " + Utf8(kam("chybí hodnota")) : what);
+    return result;
+  } catch (const CLI::ParseError& error) {
+    result.exitCode = kExitRefused;
+    result.err = RefusalLine(error.what());
+    return result;
+  }
+
+  // Unknown options are left over rather than refused by CLI11, so that the refusal is in Czech.
+  if (!app.remaining().empty()) {
+    result.exitCode = kExitRefused;
+    result.err = RefusalLine(app.remaining().front() + ": " + Utf8(kam("neznámá volba")));
+    return result;
+  }
+  options.tabSize = static_cast<uint8_t>(tabSize);
+  options.maxLineLength = static_cast<uint8_t>(maxLineLength);
+  options.lineEnds = LineEndsFromName(lineEnds);
+  if (words->count() > 0) options.wordsPath = wordsPath;
+  if (separators->count() > 0) options.separatorsPath = separatorsPath;
+  if (const std::string problem = CombinationProblem(options); !problem.empty()) {
+    result.exitCode = kExitRefused;
+    result.err = RefusalLine(problem);
+    return result;
+  }
+  result.run = true;
+  return result;
+}
+
+}  // namespace kolvex

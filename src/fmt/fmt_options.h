@@ -1,0 +1,50 @@
+// The command line of kolvexfmt: what a batch run formats, where the results go and the
+// settings of the engine, parsed with CLI11.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kolvex {
+
+enum class LineEnds {
+  Keep,  // the line end that the input uses first; CR LF when it has none
+  CrLf,  // as the interactive program writes
+  Lf,
+};
+
+struct FmtOptions {
+  std::vector<std::string> paths;  // empty: standard input
+  bool inPlace = false;
+  bool noBackup = false;
+  bool check = false;
+  bool diff = false;
+  std::string outputPath;  // -o; empty: standard output
+  LineEnds lineEnds = LineEnds::Keep;
+  unsigned jobs = 0;  // 0: one worker per core
+  uint8_t tabSize = 2;
+  uint8_t maxLineLength = 78;
+  bool hardSpaces = false;
+  std::optional<std::string> wordsPath;       // unset: from kolvex.cfg, else none
+  std::optional<std::string> separatorsPath;  // unset: from kolvex.cfg, else none
+};
+
+// What the command line asks for: a run with the options, or an answer at once (the help,
+// the version, or a refusal of the command line, exit code 2).
+struct CommandLine {
+  bool run = false;
+  int exitCode = 0;
+  std::string out;  // for standard output (help, version)
+  std::string err;  // for standard error (the refusal)
+  FmtOptions options;
+};
+
+// args are the arguments after the program's name.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// "kolvexfmt 1.3.0".
+std::string VersionText();
+
+}  // namespace kolvex

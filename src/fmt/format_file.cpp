@@ -1,0 +1,464 @@
+// One file of a batch run. The formatted text is first staged: in a memory file when it
+// goes to standard output, to a device or only into a comparison, else in a temporary file
+// beside its destination, which is renamed over the destination only once the whole text
+// is formatted and on the disk. So a refusal, an error or a crash never leaves a
+// half-written source; at worst a stray ".kolvexfmt-XXXXXX" file.
+#include "fmt/format_file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+#include "engine/data_files.h"
+#include "engine/formatter.h"
+#include "engine/line_loop.h"
+#include "fmt/messages.h"
+#include "fmt/unified_diff.h"
+#include "platform/exit.h"
+#include "platform/text_files.h"
+
+namespace kolvex {
+
+namespace {
+
+constexpr size_t kChunk = 1 << 16;
+constexpr uint8_t kCtrlZ = 0x1A;
+
+// A finished message line that ends the work on a file; the file stays as it was.
+struct FileProblem {
+  std::string line;
+};
+
+// A descriptor closed on every way out.
+struct UniqueFd {
+  int fd = -1;
+  explicit UniqueFd(int descriptor = -1) : fd(descriptor) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd(other.fd) { other.fd = -1; }
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    std::swap(fd, other.fd);
+    return *this;
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// ---- The source text ----------------------------------------------------------------------
+
+// A source as bytes: a file read through its descriptor, or standard input read before.
+struct SourceText {
+  std::string name;      // for messages
+  std::string hostPath;  // empty for standard input
+  const std::string* bytes = nullptr;
+  UniqueFd file;
+};
+
+[[noreturn]] void Refuse(const SourceText& text, const std::string& reason) {
+  throw FileProblem{FileMessage(text.name, reason)};
+}
+
+[[noreturn]] void RefuseAtLine(const SourceText& text, uint32_t line, const CountedString& reason) {
+  throw FileProblem{FileMessage(text.name, line, RefusalText(reason))};
+}
+
+std::string ErrorText(const CountedString& what, int error) {
+  return Utf8(what) + " " + HostErrorName(error) + "; " + Utf8(kFileUnchanged);
+}
+
+SourceText OpenSource(const SourceFile& source, const BatchContext& context) {
+  SourceText text;
+  text.name = source.path;
+  if (source.IsStandardInput()) {
+    text.bytes = &context.standardInput;
+    return text;
+  }
+  text.hostPath = source.path;
+  text.file = UniqueFd(::open(source.path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (text.file.fd < 0) Refuse(text, ErrorText(kCannotOpenText, errno));
+  return text;
+}
+
+// Up to size bytes from offset; fewer only at the end.
+size_t ReadAt(const SourceText& text, uint64_t offset, char* buffer, size_t size) {
+  if (text.bytes != nullptr) {
+    if (offset >= text.bytes->size()) return 0;
+    const size_t n = std::min<size_t>(size, text.bytes->size() - offset);
+    text.bytes->copy(buffer, n, offset);
+    return n;
+  }
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(text.file.fd, buffer + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Refuse(text, ErrorText(kCannotOpenText, errno));
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+std::string ReadWhole(const SourceText& text) {
+  if (text.bytes != nullptr) return *text.bytes;
+  std::string whole;
+  std::array<char, kChunk> buffer;
+  for (size_t n; (n = ReadAt(text, whole.size(), buffer.data(), buffer.size())) > 0;) whole.append(buffer.data(), n);
+  return whole;
+}
+
+// The engine reads a file of its own, positioned at the start.
+TextReader OpenReader(const SourceText& text) {
+  if (text.bytes != nullptr) return TextReader::FromBytes(*text.bytes);
+  const int fd = ::open(text.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) Refuse(text, ErrorText(kCannotOpenText, errno));
+  return TextReader(fd, CountedString(text.name));
+}
+
+// The line of the first 0x1A when text follows it: the engine reads nothing after a 0x1A,
+// so formatting would drop that text. 0x1A bytes alone after it are the padding of DOS
+// editors, which the text never held. A line ends at CR, CR LF or a lone LF.
+std::optional<uint32_t> LineOfLostText(const SourceText& text) {
+  std::array<char, kChunk> buffer;
+  uint32_t line = 1;
+  bool afterCr = false;
+  bool afterEnd = false;
+  uint64_t offset = 0;
+  for (size_t n; (n = ReadAt(text, offset, buffer.data(), buffer.size())) > 0; offset += n) {
+    for (size_t i = 0; i < n; ++i) {
+      const auto c = static_cast<uint8_t>(buffer[i]);
+      if (afterEnd) {
+        if (c != kCtrlZ) return line;
+        continue;
+      }
+      if (c == kCtrlZ) afterEnd = true;
+      if (c == '\r' || (c == '\n' && !afterCr)) ++line;
+      afterCr = c == '\r';
+    }
+  }
+  return std::nullopt;
+}
+
+// keep: the line end that the input uses first, CR LF when it has none.
+std::string LineEndFor(const SourceText& text, LineEnds lineEnds) {
+  if (lineEnds == LineEnds::CrLf) return "\r\n";
+  if (lineEnds == LineEnds::Lf) return "\n";
+  TextReader reader = OpenReader(text);
+  if (!reader.AtEnd()) reader.NextLine();
+  const std::string_view first = reader.FirstLineEnd();
+  reader.Close();
+  return first.empty() ? "\r\n" : std::string(first);
+}
+
+// ---- Formatting ---------------------------------------------------------------------------
+
+// Where nobody watches: the first occurrence of a word sets its spelling and long lines are
+// split automatically, so the engine never asks.
+Settings EngineSettings(const FmtOptions& options, const std::string& name) {
+  Settings settings;
+  settings.inputPath = CountedString(name);
+  settings.outputPath = CountedString(name);
+  settings.tabSize = options.tabSize;
+  settings.unknownWordPolicy = FirstOccurrence;
+  settings.hardSpaces = options.hardSpaces;
+  settings.maxLineLength = options.maxLineLength;
+  settings.autoSplit = true;
+  return settings;
+}
+
+// One run of the engine over the whole text into outFd: a fresh formatter, and fresh
+// copies of the lists, which spelling reorders and extends as it goes.
+void FormatInto(const SourceText& text, const BatchContext& context, int outFd) {
+  if (const std::optional<uint32_t> line = LineOfLostText(text)) RefuseAtLine(text, *line, kTextAfterEndText);
+  const std::string lineEnd = LineEndFor(text, context.options.lineEnds);
+
+  Formatter formatter(EngineSettings(context.options, text.name), context.lists.words, context.lists.separators,
+                      EngineCallbacks{});
+  TextReader input = OpenReader(text);
+  const int writerFd = ::dup(outFd);
+  if (writerFd < 0) Refuse(text, ErrorText(kCannotWriteText, errno));
+  TextWriter output(writerFd, CountedString(text.name), lineEnd);
+  uint32_t lineNumber = 0;
+  const LoopResult result = RunLineLoop(formatter, input, output, LineLoopHooks{}, lineNumber);
+  input.Close();
+  output.Close();
+  if (result.end == LoopEnd::UnbalancedEnd) RefuseAtLine(text, result.inputLine, kUnbalancedEndText);
+  if (result.end == LoopEnd::LineTooLong) RefuseAtLine(text, result.inputLine, kLineTooLongText);
+}
+
+// ---- Staging ------------------------------------------------------------------------------
+
+// The formatted text before it reaches its destination. A temporary file that was not
+// committed is removed.
+struct Staging {
+  UniqueFd file;
+  std::string tempPath;  // empty for a memory file
+  bool committed = false;
+  Staging() = default;
+  Staging(Staging&& other) noexcept
+      : file(std::move(other.file)), tempPath(std::exchange(other.tempPath, {})), committed(other.committed) {}
+  Staging& operator=(Staging&&) = delete;
+  ~Staging() {
+    if (!tempPath.empty() && !committed) ::unlink(tempPath.c_str());
+  }
+};
+
+Staging StageInMemory(const SourceText& text) {
+  Staging staging;
+  staging.file = UniqueFd(::memfd_create("kolvexfmt", MFD_CLOEXEC));
+  if (staging.file.fd < 0) Refuse(text, ErrorText(kCannotWriteText, errno));
+  return staging;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// In the destination's directory, so that the rename stays on one file system.
+Staging StageBeside(const SourceText& text, const std::string& destination) {
+  Staging staging;
+  std::string name = DirectoryOf(destination) + "/.kolvexfmt-XXXXXX";
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) Refuse(text, ErrorText(kCannotWriteText, errno));
+  staging.file = UniqueFd(fd);
+  staging.tempPath = name;
+  return staging;
+}
+
+size_t ReadStaged(const Staging& staging, uint64_t offset, char* buffer, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(staging.file.fd, buffer + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+std::string ReadWholeStaged(const Staging& staging) {
+  std::string whole;
+  std::array<char, kChunk> buffer;
+  for (size_t n; (n = ReadStaged(staging, whole.size(), buffer.data(), buffer.size())) > 0;) {
+    whole.append(buffer.data(), n);
+  }
+  return whole;
+}
+
+// Whether formatting leaves the text byte for byte as it was.
+bool SameBytes(const SourceText& text, const Staging& staging) {
+  std::array<char, kChunk> a;
+  std::array<char, kChunk> b;
+  for (uint64_t offset = 0;; offset += kChunk) {
+    const size_t n = ReadAt(text, offset, a.data(), a.size());
+    const size_t m = ReadStaged(staging, offset, b.data(), b.size());
+    if (n != m || std::string_view(a.data(), n) != std::string_view(b.data(), m)) return false;
+    if (n < kChunk) return true;
+  }
+}
+
+// Writes everything staged to fd; the errno of a failure, or 0.
+int CopyStaged(const Staging& staging, int fd) {
+  std::array<char, kChunk> buffer;
+  uint64_t offset = 0;
+  for (size_t n; (n = ReadStaged(staging, offset, buffer.data(), buffer.size())) > 0; offset += n) {
+    for (size_t done = 0; done < n;) {
+      const ssize_t w = ::write(fd, buffer.data() + done, n - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) return errno;
+      done += static_cast<size_t>(w);
+    }
+  }
+  return 0;
+}
+
+void SyncDirectoryOf(const std::string& path) {
+  UniqueFd directory(::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.fd >= 0) ::fsync(directory.fd);
+}
+
+// The staged file takes the destination's name and the mode given, once it is on the disk.
+void Commit(const SourceText& text, Staging& staging, const std::string& destination, mode_t mode) {
+  if (::fchmod(staging.file.fd, mode) != 0 || ::fsync(staging.file.fd) != 0 ||
+      ::rename(staging.tempPath.c_str(), destination.c_str()) != 0) {
+    Refuse(text, ErrorText(kCannotWriteText, errno));
+  }
+  staging.committed = true;
+  SyncDirectoryOf(destination);
+}
+
+// ---- Destinations -------------------------------------------------------------------------
+
+// The file a path finally names, through symbolic links, so that a link stays a link.
+std::string RealPathOf(const std::string& path) {
+  char resolved[PATH_MAX];
+  return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
+// The interactive program's backup name, beside the file: the name's extension replaced
+// by "bak", or ".bak" added to a name without one.
+std::string BackupBeside(const SourceText& text, const std::string& file) {
+  const size_t slash = file.rfind('/');
+  const std::string name = file.substr(slash + 1);
+  const CountedString backup = BackupPath(CountedString(name));
+  if (name.size() > CountedString::kMaxLength || backup.Full()) Refuse(text, ErrorText(kCannotWriteText, ENAMETOOLONG));
+  return file.substr(0, slash + 1) + backup.Str();
+}
+
+// Where the file system has no hard links, a copy created exclusively, so that an existing
+// file of that name is never replaced either way.
+int CopyToNewFile(const SourceText& text, const std::string& path, mode_t mode) {
+  UniqueFd copy(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+  if (copy.fd < 0) return errno;
+  std::array<char, kChunk> buffer;
+  uint64_t offset = 0;
+  for (size_t n; (n = ReadAt(text, offset, buffer.data(), buffer.size())) > 0; offset += n) {
+    for (size_t done = 0; done < n;) {
+      const ssize_t w = ::write(copy.fd, buffer.data() + done, n - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) {
+        const int error = errno;
+        ::unlink(path.c_str());
+        return error;
+      }
+      done += static_cast<size_t>(w);
+    }
+  }
+  if (::fsync(copy.fd) != 0) {
+    const int error = errno;
+    ::unlink(path.c_str());
+    return error;
+  }
+  return 0;
+}
+
+// The backup is named beside the file as the file was named on the command line.
+[[noreturn]] void RefuseExistingBackup(const SourceText& text, const std::string& backup) {
+  const std::string shown = text.name.substr(0, text.name.rfind('/') + 1) + backup.substr(backup.rfind('/') + 1);
+  Refuse(text, Utf8(kBackupExistsText) + " " + shown + "; " + Utf8(kFileUnchanged) + " (" +
+                   Utf8(kWithoutBackupHint) + ")");
+}
+
+// The original stays under the backup name: a second name for the same file, which the
+// rename of the staged file then takes the original name from. Never replaces a file.
+void KeepBackup(const SourceText& text, const std::string& file, const std::string& backup, mode_t mode) {
+  int error = ::link(file.c_str(), backup.c_str()) == 0 ? 0 : errno;
+  if (error == EPERM || error == EXDEV || error == EMLINK || error == ENOTSUP || error == EOPNOTSUPP) {
+    error = CopyToNewFile(text, backup, mode);
+  }
+  if (error == EEXIST) RefuseExistingBackup(text, backup);
+  if (error != 0) Refuse(text, ErrorText(kCannotWriteText, error));
+}
+
+void FormatInPlace(const SourceText& text, const BatchContext& context, FileReport& report) {
+  const std::string file = RealPathOf(text.hostPath);
+  struct stat info {};
+  if (::fstat(text.file.fd, &info) != 0) Refuse(text, ErrorText(kCannotOpenText, errno));
+  if (!S_ISREG(info.st_mode)) Refuse(text, ErrorText(kCannotWriteText, EINVAL));
+  Staging staging = StageBeside(text, file);
+  FormatInto(text, context, staging.file.fd);
+  report.changed = !SameBytes(text, staging);
+  if (!report.changed) return;  // an unchanged file is not rewritten, and needs no backup
+  if (!context.options.noBackup) {
+    const std::string backup = BackupBeside(text, file);
+    if (backup == file) {
+      Refuse(text, Utf8(kBackupIsSourceText) + "; " + Utf8(kFileUnchanged) + " (" + Utf8(kWithoutBackupHint) + ")");
+    }
+    KeepBackup(text, file, backup, info.st_mode & 07777);
+  }
+  Commit(text, staging, file, info.st_mode & 07777);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// -o: a file is replaced whole by a rename, a device or pipe (/dev/null, /dev/stdout) is
+// written to, since renaming over it would replace the device itself.
+void FormatToOutputFile(const SourceText& text, const BatchContext& context) {
+  const std::string& output = context.options.outputPath;
+  struct stat target {};
+  const bool exists = ::stat(output.c_str(), &target) == 0;
+  struct stat source {};
+  if (exists && text.file.fd >= 0 && ::fstat(text.file.fd, &source) == 0 && SameFile(source, target)) {
+    Refuse(text, Utf8(kOutputIsInputText));
+  }
+  if (exists && !S_ISREG(target.st_mode)) {
+    Staging staging = StageInMemory(text);
+    FormatInto(text, context, staging.file.fd);
+    UniqueFd device(::open(output.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    const int error = device.fd < 0 ? errno : CopyStaged(staging, device.fd);
+    if (error != 0) throw FileProblem{FileMessage(output, ErrorText(kCannotWriteText, error))};
+    return;
+  }
+  const std::string destination = exists ? RealPathOf(output) : output;
+  Staging staging = StageBeside(text, destination);
+  FormatInto(text, context, staging.file.fd);
+  Commit(text, staging, destination, exists ? target.st_mode & 07777 : context.newFileMode);
+}
+
+// Standard output gets the text only when all of it is formatted: an editor that pipes a
+// buffer through never receives half of it.
+void FormatToStandardOutput(const SourceText& text, const BatchContext& context) {
+  Staging staging = StageInMemory(text);
+  FormatInto(text, context, staging.file.fd);
+  if (const int error = CopyStaged(staging, STDOUT_FILENO); error != 0) {
+    throw FileProblem{"kolvexfmt: " + Utf8(kCannotWriteOutputText) + " " + HostErrorName(error) + "\n"};
+  }
+}
+
+// --check and --diff: the formatted text is only compared.
+void Inspect(const SourceText& text, const BatchContext& context, FileReport& report) {
+  Staging staging = StageInMemory(text);
+  FormatInto(text, context, staging.file.fd);
+  report.changed = !SameBytes(text, staging);
+  if (!report.changed) return;
+  if (context.options.diff) {
+    report.listing = UnifiedDiff(ReadWhole(text), ReadWholeStaged(staging), text.name, text.name);
+  } else {
+    report.listing = text.name + "\n";
+  }
+}
+
+}  // namespace
+
+FileReport FormatFile(const SourceFile& source, const BatchContext& context) {
+  FileReport report;
+  const FmtOptions& options = context.options;
+  try {
+    const SourceText text = OpenSource(source, context);
+    if (options.inPlace) {
+      FormatInPlace(text, context, report);
+    } else if (options.check || options.diff) {
+      Inspect(text, context, report);
+    } else if (!options.outputPath.empty()) {
+      FormatToOutputFile(text, context);
+    } else {
+      FormatToStandardOutput(text, context);
+    }
+  } catch (const FileProblem& problem) {
+    report.failed = true;
+    report.messages = problem.line;
+  } catch (const RunTimeError& error) {
+    report.failed = true;
+    report.messages = FileMessage(source.path, DosErrorName(error.code) + "; " + Utf8(kFileUnchanged));
+  } catch (const std::bad_alloc&) {
+    report.failed = true;
+    report.messages = FileMessage(source.path, DosErrorName(kHeapOverflow) + "; " + Utf8(kFileUnchanged));
+  }
+  if (report.failed) {
+    report.changed = false;
+    report.listing.clear();
+  }
+  return report;
+}
+
+}  // namespace kolvex

@@ -1,0 +1,34 @@
+// One file of a batch run, start to end: formatted as one run of the engine with a fresh
+// state and a fresh copy of the lists, then delivered as the options ask (standard output,
+// -o, in place, --check, --diff). Nothing reaches a file before the whole text is
+// formatted, and a file that cannot be formatted without losing text is left as it was.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "fmt/data_lists.h"
+#include "fmt/fmt_options.h"
+#include "fmt/source_files.h"
+
+namespace kolvex {
+
+// What every file of a run shares; read only while the workers run.
+struct BatchContext {
+  FmtOptions options;
+  DataLists lists;
+  std::string standardInput;  // the bytes of standard input, when a source is "-"
+  mode_t newFileMode = 0644;  // for an -o file that does not exist yet (0666 less the umask)
+};
+
+struct FileReport {
+  bool failed = false;   // refused or an error; the file was not written
+  bool changed = false;  // formatting changes the text
+  std::string messages;  // whole lines for standard error, "FILE:LINE: text"
+  std::string listing;   // for standard output: the name (--check) or the diff (--diff)
+};
+
+FileReport FormatFile(const SourceFile& source, const BatchContext& context);
+
+}  // namespace kolvex

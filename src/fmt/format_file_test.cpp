@@ -1,0 +1,248 @@
+// One file of a batch run: written in place with its backup, to -o, or only compared; the
+// line ends; a fresh run per file; and every refusal and failure leaving the file, and the
+// directory around it, exactly as they were.
+#include "fmt/format_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "engine/word_list.h"
+#include "fmt/fmt_test_support.h"
+#include "platform/file_faults.h"
+
+namespace kolvex {
+namespace {
+
+using fmt_test::Exists;
+using fmt_test::Listing;
+using fmt_test::ModeOf;
+using fmt_test::ReadFile;
+using fmt_test::TempDir;
+using fmt_test::WriteFile;
+
+constexpr char kMessy[] = "program p;\nbegin\nwriteln(x);x:=1;\nend.\n";
+constexpr char kTidy[] = "program p;\nbegin\n  WriteLn(x);\n  x := 1;\nend.\n";
+
+class FormatFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AddWord(context.lists.words, "WriteLn");
+    AddWord(context.lists.separators, " := ");
+  }
+  FileReport Format(const std::string& name) { return FormatFile({dir / name, 0}, context); }
+  FmtOptions& options() { return context.options; }
+
+  TempDir dir;
+  BatchContext context;
+};
+
+TEST_F(FormatFileTest, InPlaceKeepsTheOriginalUnderTheInteractiveProgramsBackupName) {
+  struct Case {
+    const char* file;
+    const char* backup;
+  };
+  const Case cases[] = {{"test.pas", "test.bak"}, {"a.b.pas", "a.b.bak"}, {"my.dir/readme", "my.dir/readme.bak"}};
+  for (const Case& c : cases) {
+    WriteFile(dir / c.file, kMessy);
+    ::chmod((dir / c.file).c_str(), 0640);
+  }
+  options().inPlace = true;
+  for (const Case& c : cases) {
+    const FileReport report = Format(c.file);
+    EXPECT_FALSE(report.failed) << report.messages;
+    EXPECT_TRUE(report.changed);
+    EXPECT_EQ(ReadFile(dir / c.file), kTidy) << c.file;
+    EXPECT_EQ(ReadFile(dir / c.backup), kMessy) << c.backup;
+    EXPECT_EQ(ModeOf(dir / c.file), 0640u) << c.file;
+  }
+  EXPECT_EQ(Listing(dir.path), "a.b.bak a.b.pas my.dir test.bak test.pas ");
+}
+
+TEST_F(FormatFileTest, InPlaceLeavesAFileThatNeedsNoChangeUntouched) {
+  WriteFile(dir / "tidy.pas", kTidy);
+  struct stat before {};
+  ::stat((dir / "tidy.pas").c_str(), &before);
+  options().inPlace = true;
+  const FileReport report = Format("tidy.pas");
+  EXPECT_FALSE(report.failed);
+  EXPECT_FALSE(report.changed);
+  struct stat after {};
+  ::stat((dir / "tidy.pas").c_str(), &after);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // not rewritten
+  EXPECT_EQ(Listing(dir.path), "tidy.pas ");  // no backup
+}
+
+TEST_F(FormatFileTest, AnExistingBackupIsNeverReplaced) {
+  WriteFile(dir / "test.pas", kMessy);
+  WriteFile(dir / "test.bak", "older backup");
+  WriteFile(dir / "self.bak", kMessy);
+  options().inPlace = true;
+
+  FileReport report = Format("test.pas");
+  EXPECT_TRUE(report.failed);
+  EXPECT_EQ(report.messages, dir / "test.pas" + ": záloha už existuje: " + (dir / "test.bak") +
+                                 "; soubor zůstal beze změny (bez zálohy: --no-backup)\n");
+  report = Format("self.bak");  // its own backup name
+  EXPECT_TRUE(report.failed);
+  EXPECT_NE(report.messages.find("záloha by měla stejné jméno jako soubor sám"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir / "test.pas"), kMessy);
+  EXPECT_EQ(ReadFile(dir / "test.bak"), "older backup");
+  EXPECT_EQ(ReadFile(dir / "self.bak"), kMessy);
+  EXPECT_EQ(Listing(dir.path), "self.bak test.bak test.pas ");
+
+  options().noBackup = true;
+  report = Format("test.pas");
+  EXPECT_FALSE(report.failed) << report.messages;
+  EXPECT_EQ(ReadFile(dir / "test.pas"), kTidy);
+  EXPECT_EQ(ReadFile(dir / "test.bak"), "older backup");
+}
+
+// The texts the engine cannot format without losing some of it, with the line reported.
+struct Refusal {
+  std::string text;
+  uint32_t line;
+  const char* reason;
+};
+
+std::vector<Refusal> Refusals() {
+  std::string growing;  // 240 bytes that the spacing of := makes 400
+  for (int i = 0; i < 80; ++i) growing += "a:=";
+  return {
+      {"begin\nend;\nend;\n", 3, "Někde chybí BEGIN nebo je navíc END"},
+      {"begin\n" + std::string(300, 'x') + "\nend.\n", 2, "řádek je delší než 255 znaků a nelze ho zpracovat bez ztráty textu"},
+      {"begin\n" + growing + "\nend.\n", 2, "řádek je delší než 255 znaků a nelze ho zpracovat bez ztráty textu"},
+      {"begin\r\nend.\r\n\x1A" "after", 3,
+       "za znakem konce textu (Ctrl-Z) následuje další text, který by se ztratil"},
+  };
+}
+
+TEST_F(FormatFileTest, ARefusedFileIsLeftAsItWasInEveryMode) {
+  enum Mode { kInPlace, kCheck, kOutputFile };
+  for (Mode mode : {kInPlace, kCheck, kOutputFile}) {
+    options() = {};
+    options().inPlace = mode == kInPlace;
+    options().check = mode == kCheck;
+    if (mode == kOutputFile) options().outputPath = dir / "out.pas";
+    for (const Refusal& r : Refusals()) {
+      WriteFile(dir / "src.pas", r.text);
+      const FileReport report = Format("src.pas");
+      EXPECT_TRUE(report.failed) << mode << " " << r.reason;
+      EXPECT_EQ(report.messages, dir / "src.pas" + ":" + std::to_string(r.line) + ": " + r.reason +
+                                     "; soubor zůstal beze změny\n");
+      EXPECT_EQ(report.listing, "");
+      EXPECT_EQ(ReadFile(dir / "src.pas"), r.text);
+      EXPECT_EQ(Listing(dir.path), "src.pas ") << "mode " << mode;  // no output, backup or temporary file
+    }
+  }
+}
+
+TEST_F(FormatFileTest, CtrlZPaddingAfterTheTextIsNoLoss) {
+  WriteFile(dir / "dos.pas", "begin\r\nend.\r\n\x1A\x1A\x1A");
+  options().inPlace = true;
+  options().noBackup = true;
+  const FileReport report = Format("dos.pas");
+  EXPECT_FALSE(report.failed) << report.messages;
+  EXPECT_EQ(ReadFile(dir / "dos.pas"), "begin\r\nend.\r\n");
+}
+
+TEST_F(FormatFileTest, LineEnds) {
+  struct Case {
+    const char* input;
+    LineEnds lineEnds;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"begin\r\nx:=1;\nend.", LineEnds::Keep, "begin\r\n  x := 1;\r\nend.\r\n"},
+      {"begin\rend.\r", LineEnds::Keep, "begin\rend.\r"},
+      {"begin\nend.\r\n", LineEnds::Keep, "begin\nend.\n"},
+      {"x;", LineEnds::Keep, "x;\r\n"},  // no line end: CR LF
+      {"", LineEnds::Keep, ""},
+      {"begin\nend.\n", LineEnds::CrLf, "begin\r\nend.\r\n"},
+      {"begin\r\nend.", LineEnds::Lf, "begin\nend.\n"},
+  };
+  options().outputPath = dir / "out.pas";
+  for (const Case& c : cases) {
+    WriteFile(dir / "in.pas", c.input);
+    options().lineEnds = c.lineEnds;
+    const FileReport report = Format("in.pas");
+    EXPECT_FALSE(report.failed) << report.messages;
+    EXPECT_EQ(ReadFile(dir / "out.pas"), c.output) << c.input;
+  }
+}
+
+TEST_F(FormatFileTest, CheckAndDiffOnlyCompare) {
+  WriteFile(dir / "messy.pas", kMessy);
+  WriteFile(dir / "tidy.pas", kTidy);
+  options().check = true;
+  FileReport report = Format("messy.pas");
+  EXPECT_TRUE(report.changed);
+  EXPECT_EQ(report.listing, dir / "messy.pas" + "\n");
+  report = Format("tidy.pas");
+  EXPECT_FALSE(report.changed);
+  EXPECT_EQ(report.listing, "");
+
+  options().diff = true;
+  report = Format("messy.pas");
+  EXPECT_TRUE(report.changed);
+  EXPECT_EQ(report.listing, "--- " + (dir / "messy.pas") + "\n+++ " + (dir / "messy.pas") +
+                                "\n@@ -1,4 +1,5 @@\n program p;\n begin\n-writeln(x);x:=1;\n+  WriteLn(x);\n+  x := 1;\n end.\n");
+  EXPECT_EQ(ReadFile(dir / "messy.pas"), kMessy);
+  EXPECT_EQ(Listing(dir.path), "messy.pas tidy.pas ");
+}
+
+TEST_F(FormatFileTest, EveryFileIsARunOfItsOwn) {
+  // The first file leaves a comment open and teaches the spelling FOO; neither reaches the
+  // second file, nor do the lists of the run change.
+  WriteFile(dir / "first.pas", "begin\nFOO;\nend.\n{ never closed\n");
+  WriteFile(dir / "second.pas", "begin\nfoo;x:=1;\nend.\n");
+  options().outputPath = dir / "out.pas";
+  ASSERT_FALSE(Format("first.pas").failed);
+  ASSERT_FALSE(Format("second.pas").failed);
+  EXPECT_EQ(ReadFile(dir / "out.pas"), "begin\n  foo;\n  x := 1;\nend.\n");
+  EXPECT_EQ(context.lists.words.Entries(), std::vector<CountedString>{"WriteLn"});
+}
+
+TEST_F(FormatFileTest, AFailedWriteLeavesTheFileAsItWas) {
+  WriteFile(dir / "test.pas", kMessy);
+  options().inPlace = true;
+  FileReport report;
+  {
+    ScopedFileFault fault({FileOperation::kWrite, 1, ENOSPC});
+    report = Format("test.pas");
+  }
+  EXPECT_TRUE(report.failed);
+  EXPECT_EQ(report.messages, dir / "test.pas" + ": chyba zápisu na disk; soubor zůstal beze změny\n");
+  EXPECT_EQ(ReadFile(dir / "test.pas"), kMessy);
+  EXPECT_EQ(Listing(dir.path), "test.pas ");
+}
+
+TEST_F(FormatFileTest, OutputFileKeepsItsModeAndIsNeverTheSource) {
+  WriteFile(dir / "in.pas", kMessy);
+  WriteFile(dir / "out.pas", "old");
+  ::chmod((dir / "out.pas").c_str(), 0600);
+  options().outputPath = dir / "out.pas";
+  EXPECT_FALSE(Format("in.pas").failed);
+  EXPECT_EQ(ReadFile(dir / "out.pas"), kTidy);
+  EXPECT_EQ(ModeOf(dir / "out.pas"), 0600u);
+
+  options().outputPath = dir / "in.pas";
+  const FileReport report = Format("in.pas");
+  EXPECT_TRUE(report.failed);
+  EXPECT_NE(report.messages.find("na místě upravuje -i"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir / "in.pas"), kMessy);
+
+  // A device is written to, never renamed over.
+  options().outputPath = "/dev/null";
+  EXPECT_FALSE(Format("in.pas").failed);
+  struct stat device {};
+  ASSERT_EQ(::stat("/dev/null", &device), 0);
+  EXPECT_TRUE(S_ISCHR(device.st_mode));
+  options().outputPath = "/dev/full";
+  const FileReport full = Format("in.pas");
+  EXPECT_TRUE(full.failed);
+  EXPECT_EQ(full.messages, "/dev/full: nelze zapsat: chyba zápisu na disk; soubor zůstal beze změny\n");
+  EXPECT_EQ(Listing(dir.path), "in.pas out.pas ");
+}
+
+}  // namespace
+}  // namespace kolvex

@@ -1,0 +1,296 @@
+// kolvexfmt as scripts, editors and CI run it: the built program with its exit codes,
+// standard input to standard output, a directory tree checked, diffed and rewritten in
+// place, kolvex.cfg, -j, and the progress bar on a terminal only.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "fmt/fmt_test_support.h"
+
+namespace kolvex {
+namespace {
+
+namespace fs = std::filesystem;
+using fmt_test::Exists;
+using fmt_test::ReadFile;
+using fmt_test::TempDir;
+using fmt_test::WriteFile;
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::vector<char*> Argv(std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+int ExitCodeOf(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs the program in cwd with input on its standard input; standard output and error
+// are collected through pipes (so neither is a terminal).
+Outcome RunProgram(const std::vector<std::string>& arguments, const std::string& cwd, const std::string& input = "") {
+  std::vector<std::string> args = {KOLVEXFMT_BINARY};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  int in[2], out[2], err[2];
+  if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    if (::chdir(cwd.c_str()) == 0) ::execv(args[0].c_str(), Argv(args).data());
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  Outcome outcome;
+  size_t written = 0;
+  if (input.empty()) ::close(in[1]);
+  std::vector<pollfd> fds = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {input.empty() ? -1 : in[1], POLLOUT, 0}};
+  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+    ::poll(fds.data(), fds.size(), -1);
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        (i == 0 ? outcome.out : outcome.err).append(buffer, static_cast<size_t>(n));
+      } else {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+      }
+    }
+    if (fds[2].fd >= 0 && fds[2].revents != 0) {
+      const ssize_t n = ::write(fds[2].fd, input.data() + written, input.size() - written);
+      if (n > 0) written += static_cast<size_t>(n);
+      if (n <= 0 || written == input.size()) {
+        ::close(fds[2].fd);
+        fds[2].fd = -1;
+      }
+    }
+  }
+  if (fds[2].fd >= 0) ::close(fds[2].fd);
+  outcome.exitCode = ExitCodeOf(pid);
+  return outcome;
+}
+
+constexpr char kMessy[] = "program p;\nbegin\nwriteln(x);x:=1;\nend.\n";
+constexpr char kTidy[] = "program p;\nbegin\n  WriteLn(x);\n  x := 1;\nend.\n";
+
+class KolvexfmtTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile(dir / "words.txt", "% words\r\nWriteLn\r\n");
+    WriteFile(dir / "seps.txt", "_:=_\r\n");
+  }
+  Outcome Fmt(std::vector<std::string> args, const std::string& input = "") {
+    args.insert(args.begin(), {"--words", "words.txt", "--separators", "seps.txt"});
+    return RunProgram(args, dir.path.string(), input);
+  }
+  // A tree of sources: two to format, one formatted already, one that is no source.
+  void WriteTree() {
+    WriteFile(dir / "src/main.dpr", kMessy);
+    WriteFile(dir / "src/units/Tools.PAS", "unit tools;\ninterface\nimplementation\nbegin\nx:=1\nend.\n");
+    WriteFile(dir / "src/units/tidy.pp", kTidy);
+    WriteFile(dir / "src/notes.txt", kMessy);
+  }
+
+  TempDir dir;
+};
+
+TEST_F(KolvexfmtTest, StandardInputToStandardOutput) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"-"}}) {
+    const Outcome run = Fmt(args, kMessy);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, kTidy);
+    EXPECT_EQ(run.err, "");
+  }
+  // An editor gets nothing but the message for a text that cannot be formatted.
+  const Outcome refused = Fmt({}, "begin\nend;\nend;\n");
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "-:3: Někde chybí BEGIN nebo je navíc END; soubor zůstal beze změny\n");
+}
+
+TEST_F(KolvexfmtTest, HelpVersionAndRefusedCommandLines) {
+  WriteFile(dir / "a.pas", kMessy);
+  WriteFile(dir / "b.pas", kMessy);
+  const Outcome help = Fmt({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("--line-ends"), std::string::npos);
+  const Outcome version = Fmt({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("kolvexfmt 1.", 0), 0u) << version.out;
+
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-i", "--max-line", "200", "a.pas"},
+                                               std::vector<std::string>{"a.pas", "b.pas"}}) {
+    const Outcome refused = Fmt(args);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err.rfind("kolvexfmt: ", 0), 0u) << refused.err;
+  }
+  EXPECT_EQ(ReadFile(dir / "a.pas"), kMessy);
+  EXPECT_EQ(fmt_test::Listing(dir.path), "a.pas b.pas seps.txt words.txt ");
+}
+
+TEST_F(KolvexfmtTest, ADirectoryTreeCheckedThenFormattedInPlace) {
+  WriteTree();
+  Outcome check = Fmt({"--check", "src"});
+  EXPECT_EQ(check.exitCode, 1) << check.err;
+  EXPECT_EQ(check.out, "src/main.dpr\nsrc/units/Tools.PAS\n");
+
+  const Outcome inPlace = Fmt({"-i", "src"});
+  EXPECT_EQ(inPlace.exitCode, 0) << inPlace.err;
+  EXPECT_EQ(inPlace.out + inPlace.err, "");
+  EXPECT_EQ(ReadFile(dir / "src/main.dpr"), kTidy);
+  EXPECT_EQ(ReadFile(dir / "src/main.bak"), kMessy);
+  EXPECT_TRUE(Exists(dir / "src/units/Tools.bak"));
+  EXPECT_FALSE(Exists(dir / "src/units/tidy.bak"));
+  EXPECT_EQ(ReadFile(dir / "src/notes.txt"), kMessy);
+
+  check = Fmt({"--check", "src"});
+  EXPECT_EQ(check.exitCode, 0);
+  EXPECT_EQ(check.out, "");
+  // Formatted already, so nothing is rewritten and the existing backups are no obstacle.
+  EXPECT_EQ(Fmt({"-i", "src"}).exitCode, 0);
+}
+
+TEST_F(KolvexfmtTest, AFileThatCannotBeFormattedLeavesTheOthersFormatted) {
+  WriteFile(dir / "bad.pas", "begin\nend;\nend;\nx:=1;\n");
+  WriteFile(dir / "good.pas", kMessy);
+  WriteFile(dir / "good.bak", "kept");
+  const Outcome run = Fmt({"-i", "bad.pas", "missing.pas", "good.pas"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err,
+            "missing.pas: soubor ani adresář neexistuje\n"
+            "bad.pas:3: Někde chybí BEGIN nebo je navíc END; soubor zůstal beze změny\n"
+            "good.pas: záloha už existuje: good.bak; soubor zůstal beze změny (bez zálohy: --no-backup)\n");
+  const Outcome again = Fmt({"-i", "--no-backup", "bad.pas", "good.pas"});
+  EXPECT_EQ(again.exitCode, 2);
+  EXPECT_EQ(ReadFile(dir / "bad.pas"), "begin\nend;\nend;\nx:=1;\n");
+  EXPECT_EQ(ReadFile(dir / "good.pas"), kTidy);
+  EXPECT_EQ(ReadFile(dir / "good.bak"), "kept");
+}
+
+TEST_F(KolvexfmtTest, TheDiffIsAPatchToTheFormattedTree) {
+  if (std::system("patch --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "patch(1) is not installed";
+  WriteTree();
+  const Outcome diff = Fmt({"--diff", "src"});
+  EXPECT_EQ(diff.exitCode, 0) << diff.err;
+  WriteFile(dir / "change.diff", diff.out);
+  fs::create_directory(dir / "patched");
+  fs::copy(dir / "src", dir / "patched/src", fs::copy_options::recursive);
+  const std::string command = "cd '" + (dir / "patched") + "' && patch -s --binary -p0 <../change.diff";
+  ASSERT_EQ(std::system(command.c_str()), 0) << diff.out;
+
+  ASSERT_EQ(Fmt({"-i", "--no-backup", "src"}).exitCode, 0);
+  for (const char* file : {"main.dpr", "units/Tools.PAS", "units/tidy.pp", "notes.txt"}) {
+    EXPECT_EQ(ReadFile(dir / "patched/src/" + file), ReadFile(dir / "src/" + file)) << file;
+  }
+  EXPECT_EQ(Fmt({"--diff", "--check", "src"}).exitCode, 0);
+}
+
+// Files of every outcome, in a number that keeps eight workers busy.
+void WriteManyFiles(const std::string& root) {
+  const std::string kinds[] = {kMessy, kTidy, "begin\nend;\nend;\n", "begin\r\nx:=1;\r\n" + std::string(300, 'y'),
+                               "{ comment\nstill } begin\nwriteln;\nend.\n"};
+  for (int i = 0; i < 60; ++i) {
+    WriteFile(root + "/d" + std::to_string(i % 7) + "/f" + std::to_string(i) + ".pas", kinds[i % 5]);
+  }
+}
+
+TEST_F(KolvexfmtTest, EightWorkersGiveTheResultsOfOne) {
+  WriteManyFiles(dir / "one");
+  WriteManyFiles(dir / "eight");
+  const Outcome diffOne = Fmt({"--diff", "-j", "1", "one"});
+  const Outcome diffEight = Fmt({"--diff", "-j", "8", "one"});
+  EXPECT_EQ(diffOne.exitCode, 2);
+  EXPECT_EQ(diffEight.exitCode, diffOne.exitCode);
+  EXPECT_EQ(diffEight.out, diffOne.out);
+  EXPECT_EQ(diffEight.err, diffOne.err);
+
+  const Outcome inPlaceOne = Fmt({"-i", "-j", "1", "one"});
+  const Outcome inPlaceEight = Fmt({"-i", "-j", "8", "eight"});
+  EXPECT_EQ(inPlaceEight.exitCode, inPlaceOne.exitCode);
+  for (const auto& entry : fs::recursive_directory_iterator(dir / "one")) {
+    if (!entry.is_regular_file()) continue;
+    const std::string relative = fs::relative(entry.path(), dir / "one").string();
+    EXPECT_EQ(ReadFile(dir / "eight/" + relative), ReadFile(entry.path())) << relative;
+  }
+  EXPECT_EQ(std::distance(fs::recursive_directory_iterator(dir / "one"), fs::recursive_directory_iterator()),
+            std::distance(fs::recursive_directory_iterator(dir / "eight"), fs::recursive_directory_iterator()));
+}
+
+TEST_F(KolvexfmtTest, DataFilesFromKolvexCfgAsTheInteractiveProgramNamesThem) {
+  WriteFile(dir / "data/words.txt", "WriteLn\r\n");
+  WriteFile(dir / "seps.txt", "_:=_\r\n");
+  // A DOS path in capitals found through the DOS view, a host path as it stands.
+  std::string dosDirectory = "C:";
+  for (char c : dir.path.string()) dosDirectory += c == '/' ? '\\' : static_cast<char>(std::toupper(c));
+  WriteFile(dir / "KOLVEX.CFG", dosDirectory + "\\DATA\\WORDS.TXT\r\nseps.txt\r\n");
+  Outcome run = RunProgram({}, dir.path.string(), kMessy);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, kTidy);
+
+  // An option wins over the configuration file; a file that cannot be read stops the run.
+  run = RunProgram({"--words", "seps.txt"}, dir.path.string(), kMessy);
+  EXPECT_EQ(run.out, "program p;\nbegin\n  writeln(x);\n  x := 1;\nend.\n");
+  WriteFile(dir / "KOLVEX.CFG", "DATA\\MISSING.TXT\r\n");
+  run = RunProgram({}, dir.path.string(), kMessy);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "kolvexfmt: kolvex.cfg: soubor se slovy DATA\\MISSING.TXT nelze otevřít: soubor nenalezen\n");
+
+  // Without kolvex.cfg, no words and no separators.
+  fs::remove(dir / "KOLVEX.CFG");
+  run = RunProgram({}, dir.path.string(), kMessy);
+  EXPECT_EQ(run.out, "program p;\nbegin\n  writeln(x);\n  x:=1;\nend.\n");
+}
+
+// The program on a terminal: forkpty gives it one as standard input, output and error.
+std::string RunOnTerminal(const std::vector<std::string>& arguments, const std::string& cwd) {
+  std::vector<std::string> args = {KOLVEXFMT_BINARY};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    if (::chdir(cwd.c_str()) == 0) ::execv(args[0].c_str(), Argv(args).data());
+    ::_exit(127);
+  }
+  std::string seen;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<size_t>(n));
+  ::close(master);
+  ExitCodeOf(pid);
+  return seen;
+}
+
+TEST_F(KolvexfmtTest, TheProgressBarAppearsOnlyOnATerminal) {
+  WriteManyFiles(dir / "tree");
+  const Outcome piped = Fmt({"--check", "tree"});
+  EXPECT_EQ(piped.err.find("souborů"), std::string::npos);
+
+  const std::string terminal =
+      RunOnTerminal({"--words", "words.txt", "--separators", "seps.txt", "--check", "tree"}, dir.path.string());
+  EXPECT_NE(terminal.find("60/60 souborů"), std::string::npos) << terminal;
+  EXPECT_NE(terminal.find("\r\x1b[K"), std::string::npos);  // drawn in place and wiped
+}
+
+}  // namespace
+}  // namespace kolvex

@@ -1,0 +1,105 @@
+// Finding the sources of a run: named files as they are, directories walked by hand (so a
+// directory that cannot be read is reported and the walk goes on), symbolic links to
+// directories not followed (no cycles), every list sorted so that runs repeat exactly.
+#include "fmt/source_files.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "fmt/messages.h"
+
+namespace kolvex {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(LowerCaseChar(static_cast<uint8_t>(c)));
+  return lower;
+}
+
+uint64_t FileSize(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+}
+
+// The Pascal sources below directory, depth first; each directory's own list sorted.
+void CollectDirectory(const fs::path& directory, std::vector<std::string>& found,
+                      std::vector<std::string>& problems) {
+  std::error_code error;
+  fs::directory_iterator it(directory, error);
+  std::vector<fs::path> subdirectories;
+  std::vector<std::string> files;
+  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+    const fs::directory_entry& entry = *it;
+    std::error_code kindError;
+    if (entry.is_directory(kindError) && !entry.is_symlink(kindError)) {
+      subdirectories.push_back(entry.path());
+    } else if (entry.is_regular_file(kindError) && IsPascalSource(entry.path().filename().native())) {
+      files.push_back(entry.path().native());
+    }
+  }
+  if (error) {
+    problems.push_back(FileMessage(directory.native(), Utf8(kCannotReadDirectoryText) + " " + HostErrorName(error.value())));
+  }
+  std::sort(files.begin(), files.end());
+  found.insert(found.end(), files.begin(), files.end());
+  std::sort(subdirectories.begin(), subdirectories.end());
+  for (const fs::path& sub : subdirectories) CollectDirectory(sub, found, problems);
+}
+
+// One file reached by two PATHs is the same file: the key is its canonical path.
+std::string IdentityOf(const std::string& path) {
+  if (path == kStandardInput) return path;
+  std::error_code error;
+  const fs::path canonical = fs::weakly_canonical(path, error);
+  return error ? path : canonical.native();
+}
+
+}  // namespace
+
+bool IsPascalSource(std::string_view fileName) {
+  static constexpr std::array<std::string_view, 6> kExtensions = {"pas", "pp", "inc", "dpr", "lpr", "dpk"};
+  const size_t dot = fileName.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string extension = LowerAscii(fileName.substr(dot + 1));
+  return std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();
+}
+
+std::vector<SourceFile> FindSources(const std::vector<std::string>& paths,
+                                    std::vector<std::string>& problems) {
+  std::vector<std::string> named;
+  for (const std::string& path : paths) {
+    if (path == kStandardInput) {
+      named.push_back(path);
+      continue;
+    }
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+      problems.push_back(FileMessage(path, errno == ENOENT ? Utf8(kNoSuchPathText)
+                                                           : Utf8(kCannotOpenText) + " " + HostErrorName(errno)));
+    } else if (S_ISDIR(info.st_mode)) {
+      CollectDirectory(path, named, problems);
+    } else {
+      named.push_back(path);
+    }
+  }
+
+  std::vector<SourceFile> sources;
+  std::set<std::string> seen;
+  for (const std::string& path : named) {
+    if (!seen.insert(IdentityOf(path)).second) continue;
+    sources.push_back({path, path == kStandardInput ? 0 : FileSize(path)});
+  }
+  return sources;
+}
+
+}  // namespace kolvex

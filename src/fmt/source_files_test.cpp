@@ -1,0 +1,65 @@
+// Finding the sources: the Pascal extensions in any case, the recursive walk in a fixed
+// order, named files taken whatever their name, and each file once.
+#include "fmt/source_files.h"
+
+#include <gtest/gtest.h>
+
+#include "fmt/fmt_test_support.h"
+
+namespace kolvex {
+namespace {
+
+using fmt_test::TempDir;
+using fmt_test::WriteFile;
+
+TEST(IsPascalSource, TheSixExtensionsWithoutRegardToCase) {
+  for (const char* name : {"a.pas", "A.PAS", "b.pp", "c.Inc", "d.dpr", "e.LPR", "f.dpk", "x.y.pas", ".pas"}) {
+    EXPECT_TRUE(IsPascalSource(name)) << name;
+  }
+  for (const char* name : {"a.bak", "pas", "a.pas~", "a.p", "a.pass", "a.txt", "inc"}) {
+    EXPECT_FALSE(IsPascalSource(name)) << name;
+  }
+}
+
+std::vector<std::string> Paths(const std::vector<SourceFile>& sources, const TempDir& dir) {
+  std::vector<std::string> paths;
+  for (const SourceFile& s : sources) {
+    paths.push_back(s.path.rfind(dir.path.string(), 0) == 0 ? s.path.substr(dir.path.string().size() + 1) : s.path);
+  }
+  return paths;
+}
+
+TEST(FindSources, WalksDirectoriesInPathOrderAndTakesNamedFilesAsTheyAre) {
+  TempDir dir;
+  WriteFile(dir / "src/b.pas", "x");
+  WriteFile(dir / "src/A.PP", "xy");
+  WriteFile(dir / "src/notes.txt", "");
+  WriteFile(dir / "src/z/deep.inc", "");
+  WriteFile(dir / "src/c/main.Dpr", "");
+  WriteFile(dir / "readme", "");
+  std::filesystem::create_directory_symlink(dir / "src/z", dir / "src/loop");
+
+  std::vector<std::string> problems;
+  const std::vector<SourceFile> sources =
+      FindSources({dir / "readme", dir / "src", dir / "src/b.pas", "-"}, problems);
+  EXPECT_TRUE(problems.empty());
+  // Each directory's files first, then its subdirectories; the link to z is not followed;
+  // b.pas, named a second time, is taken once.
+  EXPECT_EQ(Paths(sources, dir),
+            (std::vector<std::string>{"readme", "src/A.PP", "src/b.pas", "src/c/main.Dpr", "src/z/deep.inc", "-"}));
+  EXPECT_EQ(sources[1].size, 2u);
+  EXPECT_TRUE(sources[5].IsStandardInput());
+}
+
+TEST(FindSources, AMissingPathIsReportedAndTheOthersStillCount) {
+  TempDir dir;
+  WriteFile(dir / "a.pas", "");
+  std::vector<std::string> problems;
+  const std::vector<SourceFile> sources = FindSources({dir / "missing.pas", dir / "a.pas"}, problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0], dir / "missing.pas" + ": soubor ani adresář neexistuje\n");
+  EXPECT_EQ(Paths(sources, dir), (std::vector<std::string>{"a.pas"}));
+}
+
+}  // namespace
+}  // namespace kolvex
