@@ -157,6 +157,18 @@ TEST_F(RunTest, LineLongerThan255BytesIsReportedAndNothingOfItWritten) {
   EXPECT_EQ(Output(), "a;\r\n");
 }
 
+// 150 pairs "a=" grow to "a = " under the separators list: 600 bytes, which a line of 255
+// cannot hold.
+TEST_F(RunTest, LineThatFormattingWouldGrowPast255BytesIsReported) {
+  drive.Write("WORK/sep.txt", "_=_\r\n");
+  std::string grows;
+  for (int i = 0; i < 150; ++i) grows += "a=";
+  StartRun("a;\r\nb;\r\n" + grows + "\r\nc;\r\n");
+  ExpectRedMessage(kam("Řádek 3 je delší než 255 znaků a nelze"));
+  ExpectRegularEnd(Run());
+  EXPECT_EQ(Output(), "a;\r\nb;\r\n");
+}
+
 TEST_F(RunTest, UnbalancedEndIsReportedAndTheLinesBeforeItKept) {
   StartRun("begin\r\nend;\r\nend;\r\nx;\r\n");
   ExpectRedMessage(kam("Někde chybí BEGIN nebo je navíc END"));
