@@ -56,7 +56,6 @@ LoopResult RunLineLoop(Formatter& formatter, TextReader& input, TextWriter& outp
     }
 
     formatter.currentInputLine = lineFrom;
-    state.lineOverflowed = false;
     try {
       line = formatter.FormatLine(line);
     } catch (const UnbalancedEndStop& stop) {
