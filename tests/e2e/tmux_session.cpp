@@ -3,6 +3,7 @@
 // pane whose program has ended, so that its exit code can be read.
 #include "tmux_session.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,7 +78,9 @@ TmuxSession::TmuxSession(const std::vector<std::string>& command, const TmuxOpti
   socket_ = "kolvex-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
   configPath_ = "/tmp/" + socket_ + ".conf";
   statusPath_ = "/tmp/" + socket_ + ".status";
+  pidPath_ = "/tmp/" + socket_ + ".pid";
   std::remove(statusPath_.c_str());
+  std::remove(pidPath_.c_str());
   {
     std::ofstream config(configPath_);
     config << "set -g status off\n"
@@ -92,7 +95,10 @@ TmuxSession::TmuxSession(const std::vector<std::string>& command, const TmuxOpti
   }
   // The shell of the pane outlives the program: tmux drops what a program wrote just before
   // it ended when its pane closes with it, and the shell leaves the exit code in a file.
-  std::string programLine = "env LANG=C.UTF-8 LC_ALL=C.UTF-8";
+  // An inner shell notes its process number and becomes the program, so that a signal can
+  // be sent to the program itself.
+  std::string programLine = "sh -c " + Quote("echo $$ > " + pidPath_ + "; exec \"$0\" \"$@\"") +
+                            " env LANG=C.UTF-8 LC_ALL=C.UTF-8";
   for (const std::string& variable : options.environment) programLine += " " + Quote(variable);
   for (const std::string& part : command) programLine += " " + Quote(part);
   programLine += "; echo $? > " + Quote(statusPath_) + "; exec sleep 86400";
@@ -106,6 +112,7 @@ TmuxSession::~TmuxSession() {
   Tmux({"kill-server"});
   std::remove(configPath_.c_str());
   std::remove(statusPath_.c_str());
+  std::remove(pidPath_.c_str());
 }
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& arguments, int* status) const {
@@ -127,9 +134,12 @@ void TmuxSession::Resize(int columns, int rows) {
 }
 
 void TmuxSession::Signal(int signal) {
-  // The program is the one child of the pane's shell (env has become the program).
-  const std::string shell = Tmux({"display-message", "-p", "-t", "main", "#{pane_pid}"});
-  Run("kill -" + std::to_string(signal) + " $(pgrep -P " + Quote(shell.substr(0, shell.find('\n'))) + ")", nullptr);
+  std::string pid;
+  WaitUntil([&] {
+    std::ifstream file(pidPath_);
+    return std::getline(file, pid) && !pid.empty();
+  });
+  if (!pid.empty()) kill(static_cast<pid_t>(std::stol(pid)), signal);
 }
 
 std::vector<std::string> TmuxSession::ScreenLines() const {

@@ -80,6 +80,7 @@ class TmuxSession {
   std::string socket_;
   std::string configPath_;
   std::string statusPath_;  // where the pane's shell leaves the program's exit code
+  std::string pidPath_;     // where the program's process number is noted
 };
 
 // Decodes one line of capture-pane -e output into cells.
