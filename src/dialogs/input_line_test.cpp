@@ -121,6 +121,17 @@ TEST_F(InputLineTest, TheTextStopsAt254Characters) {
   EXPECT_EQ(cursorColumn, 35) << "the cursor stays in the field's last column";
 }
 
+TEST_F(InputLineTest, AStartOf255CharactersKeepsItsFirst254) {
+  // The blank behind the text must fit in the field's 255 bytes; the field is then full,
+  // so nothing more can be typed, at its end or at its start.
+  platform.Text("9").ExtendedKey(kScanHome).Text("1").Key(kKeyEnter);
+  InputLine field(10, 5, 26, 15, 0, CountedString(), "0123456789", "\r");
+  CountedString text = CountedString(std::string(255, '5'));
+  uint8_t key = 0;
+  field.Edit(key, text);
+  EXPECT_EQ(text.Str(), std::string(254, '5'));
+}
+
 TEST_F(InputLineTest, OnlyAnExitKeyHandsTheTextBack) {
   platform.Text("12").Key(kKeyTab);
   InputLine field(10, 5, 6, 15, 0, CountedString(), "0123456789", "\t\r");
