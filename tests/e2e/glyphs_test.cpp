@@ -142,8 +142,12 @@ TEST_F(GlyphsTest, KeysArriveAsDosBytes) {
   auto session = Start();
   std::string expected = "Klávesy: 0 72 0 80 0 75 0 77 0 71 0 79 0 73 0 81 0 82 0 83";
   const auto read = [&] { return KeysRead(*session) == expected; };
+  // The cursor stands where the console has it: after the text written last.
+  EXPECT_EQ(session->CursorPosition(), std::make_pair(9, 14));
   session->SendKeys({"Up", "Down", "Left", "Right", "Home", "End", "PPage", "NPage", "IC", "DC"});
   ASSERT_TRUE(session->WaitUntil(read)) << KeysRead(*session);
+  const int characters = static_cast<int>(expected.size()) - 1;  // "á" takes two bytes
+  EXPECT_EQ(session->CursorPosition(), std::make_pair(characters + 1, 14));
   expected += " 0 59 0 63 0 68 13 9 8 27";
   session->SendKeys({"F1", "F5", "F10", "Enter", "Tab", "BSpace", "C-c"});
   ASSERT_TRUE(session->WaitUntil(read)) << KeysRead(*session);

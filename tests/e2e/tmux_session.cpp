@@ -152,6 +152,13 @@ std::string TmuxSession::ScreenText() const {
   return text;
 }
 
+std::pair<int, int> TmuxSession::CursorPosition() const {
+  std::istringstream in(Tmux({"display-message", "-p", "-t", "main", "#{cursor_x} #{cursor_y}"}));
+  int x = -1, y = -1;
+  in >> x >> y;
+  return {x + 1, y + 1};
+}
+
 std::vector<std::vector<ScreenCell>> TmuxSession::ScreenCells() const {
   std::vector<std::vector<ScreenCell>> cells;
   for (const std::string& line : Lines(Tmux({"capture-pane", "-p", "-N", "-e", "-t", "main"}))) {

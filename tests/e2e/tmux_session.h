@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ class TmuxSession {
   std::vector<std::string> ScreenLines() const;
   // All lines joined with line ends, for a failing test's message.
   std::string ScreenText() const;
+  // Where the terminal's cursor stands: column and row, from 1.
+  std::pair<int, int> CursorPosition() const;
   // The screen cell by cell, with colours.
   std::vector<std::vector<ScreenCell>> ScreenCells() const;
 
