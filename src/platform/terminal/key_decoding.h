@@ -14,7 +14,8 @@
 
 namespace kolvex {
 
-// How long to wait after an ESC for the rest of a sequence before taking it as the Esc key.
+// How long the terminal waits after an ESC for the rest of a sequence before it takes the
+// ESC as the Esc key.
 inline constexpr int kEscapeDelayMs = 25;
 
 // The DOS bytes of one key: none, one byte, or 0 and a scan code.

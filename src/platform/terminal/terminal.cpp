@@ -39,6 +39,10 @@ constexpr auto kLazyInterval = std::chrono::milliseconds(33);
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
 // How long a blocking key read waits before it looks for a signal again.
 constexpr int kSignalPollMs = 100;
+// curses itself waits the escape delay after an ESC and hands over an unknown sequence with
+// its bytes already read, so the rest of one is looked for only briefly: Esc alone answers
+// after about the escape delay.
+constexpr int kSequenceRestMs = 5;
 
 struct Presenter {
   bool started = false;
@@ -126,7 +130,7 @@ bool ReadOneInput(int timeoutMs) {
 // After an ESC the rest of a sequence follows at once; when nothing comes it was Esc.
 void FinishEscape() {
   while (presenter.decoder.InEscape()) {
-    if (!ReadOneInput(kEscapeDelayMs)) presenter.decoder.Timeout(presenter.keys);
+    if (!ReadOneInput(kSequenceRestMs)) presenter.decoder.Timeout(presenter.keys);
   }
 }
 
