@@ -288,7 +288,13 @@ void SyncDirectoryOf(const std::string& path) {
 }
 
 // The staged file takes the destination's name and the mode given, once it is on the disk.
-void Commit(const SourceText& text, Staging& staging, const std::string& destination, mode_t mode) {
+// The owner of the file it replaces is kept where the user may give it (root formatting
+// someone's sources); elsewhere the file is the user's own anyway.
+void Commit(const SourceText& text, Staging& staging, const std::string& destination, mode_t mode,
+            const struct stat* replaced) {
+  if (replaced != nullptr) {
+    [[maybe_unused]] const int ignored = ::fchown(staging.file.fd, replaced->st_uid, replaced->st_gid);
+  }
   if (::fchmod(staging.file.fd, mode) != 0 || ::fsync(staging.file.fd) != 0 ||
       ::rename(staging.tempPath.c_str(), destination.c_str()) != 0) {
     Refuse(text, ErrorText(kCannotWriteText, errno));
@@ -320,26 +326,24 @@ std::string BackupBeside(const SourceText& text, const std::string& file) {
 int CopyToNewFile(const SourceText& text, const std::string& path, mode_t mode) {
   UniqueFd copy(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
   if (copy.fd < 0) return errno;
-  std::array<char, kChunk> buffer;
-  uint64_t offset = 0;
-  for (size_t n; (n = ReadAt(text, offset, buffer.data(), buffer.size())) > 0; offset += n) {
-    for (size_t done = 0; done < n;) {
-      const ssize_t w = ::write(copy.fd, buffer.data() + done, n - done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0) {
-        const int error = errno;
-        ::unlink(path.c_str());
-        return error;
+  int error = 0;
+  try {
+    std::array<char, kChunk> buffer;
+    uint64_t offset = 0;
+    for (size_t n; error == 0 && (n = ReadAt(text, offset, buffer.data(), buffer.size())) > 0; offset += n) {
+      for (size_t done = 0; error == 0 && done < n;) {
+        const ssize_t w = ::write(copy.fd, buffer.data() + done, n - done);
+        if (w < 0 && errno != EINTR) error = errno;
+        if (w > 0) done += static_cast<size_t>(w);
       }
-      done += static_cast<size_t>(w);
     }
+    if (error == 0 && ::fsync(copy.fd) != 0) error = errno;
+  } catch (...) {
+    ::unlink(path.c_str());  // a backup is whole or not there
+    throw;
   }
-  if (::fsync(copy.fd) != 0) {
-    const int error = errno;
-    ::unlink(path.c_str());
-    return error;
-  }
-  return 0;
+  if (error != 0) ::unlink(path.c_str());
+  return error;
 }
 
 // The backup is named beside the file as the file was named on the command line.
@@ -376,7 +380,7 @@ void FormatInPlace(const SourceText& text, const BatchContext& context, FileRepo
     }
     KeepBackup(text, file, backup, info.st_mode & 07777);
   }
-  Commit(text, staging, file, info.st_mode & 07777);
+  Commit(text, staging, file, info.st_mode & 07777, &info);
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -402,7 +406,8 @@ void FormatToOutputFile(const SourceText& text, const BatchContext& context) {
   const std::string destination = exists ? RealPathOf(output) : output;
   Staging staging = StageBeside(text, destination);
   FormatInto(text, context, staging.file.fd);
-  Commit(text, staging, destination, exists ? target.st_mode & 07777 : context.newFileMode);
+  Commit(text, staging, destination, exists ? target.st_mode & 07777 : context.newFileMode,
+         exists ? &target : nullptr);
 }
 
 // Standard output gets the text only when all of it is formatted: an editor that pipes a

@@ -8,6 +8,7 @@
 
 #include "engine/word_list.h"
 #include "fmt/fmt_test_support.h"
+#include "fmt/unified_diff.h"
 #include "platform/file_faults.h"
 
 namespace kolvex {
@@ -168,6 +169,42 @@ TEST_F(FormatFileTest, LineEnds) {
     EXPECT_FALSE(report.failed) << report.messages;
     EXPECT_EQ(ReadFile(dir / "out.pas"), c.output) << c.input;
   }
+}
+
+TEST_F(FormatFileTest, TheOptionsReachTheEngine) {
+  struct Case {
+    uint8_t tabSize;
+    bool hardSpaces;
+    const char* output;
+  };
+  const Case cases[] = {
+      {2, false, "begin\n  x :=  1;\nend.\n"},
+      {2, true, "begin\n  x := 1;\nend.\n"},
+      {0, false, "begin\nx :=  1;\nend.\n"},
+      {5, true, "begin\n     x := 1;\nend.\n"},
+  };
+  WriteFile(dir / "in.pas", "begin\nx:=  1;\nend.\n");
+  options().outputPath = dir / "out.pas";
+  for (const Case& c : cases) {
+    options().tabSize = c.tabSize;
+    options().hardSpaces = c.hardSpaces;
+    ASSERT_FALSE(Format("in.pas").failed);
+    EXPECT_EQ(ReadFile(dir / "out.pas"), c.output);
+  }
+
+  // A line of 62 characters (indentation included) stays whole at the default 78 and is
+  // split at 60.
+  const std::string longLine = "WriteLn(aaaaaaaaaaa, bbbbbbbbbbbbbbbb, ddddddddddddddddddd);";
+  WriteFile(dir / "in.pas", "begin\n" + longLine + "\nend.\n");
+  options() = {};
+  options().outputPath = dir / "out.pas";
+  ASSERT_FALSE(Format("in.pas").failed);
+  EXPECT_EQ(ReadFile(dir / "out.pas"), "begin\n  " + longLine + "\nend.\n");
+  options().maxLineLength = 60;
+  ASSERT_FALSE(Format("in.pas").failed);
+  const std::vector<std::string_view> lines = SplitPatchLines(ReadFile(dir / "out.pas"));
+  EXPECT_EQ(lines.size(), 4u);
+  for (std::string_view line : lines) EXPECT_LE(line.size(), 61u) << line;  // 60 and the LF
 }
 
 TEST_F(FormatFileTest, CheckAndDiffOnlyCompare) {
