@@ -11,7 +11,10 @@
 
 int main() {
   using namespace kolvex;
-  if (const std::string problem = StartTerminal(); !problem.empty()) {
+  // Standard input and output must both be the terminal before curses mode starts.
+  std::string problem = TerminalProblem();
+  if (problem.empty()) problem = StartTerminal();
+  if (!problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return 1;
   }

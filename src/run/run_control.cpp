@@ -153,8 +153,9 @@ void RunProgram() {
   RunTheLoop();
 }
 
-// A run ended by a signal or a fatal error still leaves the output holding every line
-// written before it; a failure to write them out now changes nothing of the outcome.
+// After a signal the output still holds every line written before it (after Shutdown the
+// files are closed already, or were never used when no line was handled); a failure to
+// write them out now changes nothing of the outcome.
 void CloseFilesQuietly() {
   RunState& run = TheRun();
   try {

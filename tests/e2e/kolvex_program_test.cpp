@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -191,6 +193,22 @@ TEST_F(KolvexProgramTest, OutputOnAFullDiskIsRunTimeError101) {
   EXPECT_TRUE(session.WaitForText("Runtime error 101: disk write error on C:\\DEV\\full")) << session.ScreenText();
   EXPECT_TRUE(session.WaitForText("icanon echo")) << "the terminal is usable again\n" << session.ScreenText();
   EXPECT_EQ(session.ScreenText().find(kFarewell), std::string::npos);
+}
+
+// Without a terminal on standard input the program says so and ends before curses mode.
+TEST(KolvexWithoutTerminal, RefusesToStartWithExitCode1) {
+  char pattern[] = "/tmp/kolvex-e2e-stderr-XXXXXX";
+  const int fd = mkstemp(pattern);
+  ASSERT_GE(fd, 0);
+  const std::string command =
+      std::string("timeout 10 ") + KOLVEX_PROGRAM + " < /dev/null > /dev/null 2> " + pattern;
+  const int status = std::system(command.c_str());
+  const std::string errors = ReadBytes(pattern);
+  fs::remove(pattern);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(errors.find("terminál"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("\x1b"), std::string::npos) << "no terminal control sequences";
 }
 
 }  // namespace
