@@ -33,7 +33,9 @@ class KolvexProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    char pattern[] = "/tmp/kolvex-e2e-XXXXXX";
+    // A valid 8.3 name, so that no alias stands for it: an alias is numbered among the
+    // names of /tmp, which other tests running at the same time add and remove.
+    char pattern[] = "/tmp/KVXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
     for (const char* name : {"words.txt", "separators.txt", "sample.pas", "kolvex.cfg"}) {
@@ -58,10 +60,17 @@ class KolvexProgramTest : public ::testing::Test {
     ASSERT_TRUE(session.WaitForText(text)) << "waiting for " << text << "\n" << session.ScreenText();
     session.SendKeys(keys);
   }
-  // A name typed into the file prompt's field (after the directory it starts with, if any).
+  // A name typed into the file prompt's field after the directory it starts with.
   static void TypeFileName(TmuxSession& session, const std::string& prompt, const std::string& name) {
     AtText(session, prompt, {"Tab"});
     session.SendText(name);
+    session.SendKeys({"Enter"});
+  }
+  // A path typed into the emptied field, so that a bare name stays relative.
+  static void TypeWholePath(TmuxSession& session, const std::string& prompt, const std::string& path) {
+    AtText(session, prompt, {"Tab", "Home"});
+    for (int i = 0; i < 40; ++i) session.SendKeys({"DC"});
+    session.SendText(path);
     session.SendKeys({"Enter"});
   }
   // The options as they are offered, then "Ano" at "Je všechno OK?".
@@ -142,7 +151,7 @@ TEST_F(KolvexProgramTest, FormattingAFileInPlaceKeepsTheBackup) {
   TmuxSession session({KOLVEX_PROGRAM}, InExampleDirectory());
   AtText(session, "K O L V E X", {"Enter"});
   AtText(session, "sample  .pas", {"Down", "Down", "Enter"});
-  TypeFileName(session, "Zadej výstupní soubor:", "SAMPLE.PAS");
+  TypeWholePath(session, "Zadej výstupní soubor:", "SAMPLE.PAS");
   AtText(session, "Použít jako datové soubory", {"Enter"});
   KeepOptionsAndConfirm(session);
   FinishAtCompletion(session);
@@ -181,11 +190,7 @@ TEST_F(KolvexProgramTest, OutputOnAFullDiskIsRunTimeError101) {
   TmuxSession session({"/bin/sh", "-c", script, KOLVEX_PROGRAM}, InExampleDirectory());
   AtText(session, "K O L V E X", {"Enter"});
   TypeFileName(session, "Zadej vstupní soubor:", "SAMPLE.PAS");
-  AtText(session, "Zadej výstupní soubor:", {"Tab"});
-  session.SendKeys({"Home"});
-  for (int i = 0; i < 40; ++i) session.SendKeys({"Delete"});
-  session.SendText("C:\\DEV\\FULL");
-  session.SendKeys({"Enter"});
+  TypeWholePath(session, "Zadej výstupní soubor:", "C:\\DEV\\FULL");
   AtText(session, "Použít jako datové soubory", {"Enter"});
   KeepOptionsAndConfirm(session);
   AtText(session, "Doba zpracování:", {"Enter"});
