@@ -5,6 +5,8 @@
 // (soft) or replacing them (hard).
 #include "engine/formatter.h"
 
+#include <optional>
+
 namespace kolvex {
 
 namespace {
@@ -106,15 +108,15 @@ void Formatter::HandleSymbol(uint8_t c, CountedString& rest, CountedString& out)
 
   // A listed pair is formed across the blanks between its two characters.
   const CountedString look = TrimLeadingBlanks(rest);
-  if (sym.Length() == 1 && !look.Empty() && FindSeparator(separatorList_, sym + look.First()) != nullptr) {
+  if (sym.Length() == 1 && !look.Empty() && FindSeparator(separatorList_, sym + look.First())) {
     sym.Append(look.First());
     rest = look;
     rest.DropFront(1);
   }
-  const CountedString* found = FindSeparator(separatorList_, sym);
-  if (found != nullptr) sym = *found;
+  const std::optional<CountedString> found = FindSeparator(separatorList_, sym);
+  if (found) sym = *found;
 
-  SpaceSymbol(found != nullptr, sym, rest, out);
+  SpaceSymbol(found.has_value(), sym, rest, out);
   Append(out, sym);
   Append(out, tail);
 }

@@ -1,54 +1,280 @@
-// The words and separators lists as a linked list that keeps the order rules: insertion
-// in front, lookups from the front, a FindWord hit moved to the front.
+// The words and separators lists, indexed: the order rules of a list walked from the front
+// (insertion in front, the first match wins, a FindWord hit moves to the front) kept
+// without walking it.
+//
+// Among the entries of one lowercase text the order never changes: a FindWord hit moves the
+// first of them, which stays the first, and a new entry goes in front of all of them. So the
+// first entry for a lowercase text is always the one of them added last, and that is all the
+// lowercase index holds. Entries with the same text without spaces can change places among
+// themselves (their lowercase texts may differ, "a b" and "ab"), so that index chains all
+// of them and FindSeparator takes the one nearest the front by its recency.
 #include "engine/word_list.h"
 
 #include <algorithm>
+#include <numeric>
+#include <string>
+#include <utility>
 
 namespace kolvex {
 
 namespace {
 
-// Equal without regard to the case of the ASCII letters; key is already lowercase.
-bool EqualsLowercaseKey(const CountedString& entry, const CountedString& key) {
-  if (entry.Length() != key.Length()) return false;
-  for (int i = 1; i <= key.Length(); ++i) {
-    if (LowerCaseChar(entry.At(i)) != key.At(i)) return false;
+// FNV-1a over the bytes of a key.
+constexpr uint32_t kHashStart = 2166136261u;
+constexpr uint32_t HashStep(uint32_t hash, char c) { return (hash ^ static_cast<uint8_t>(c)) * 16777619u; }
+
+uint32_t LowercaseHash(std::string_view text) {
+  uint32_t hash = kHashStart;
+  for (char c : text) hash = HashStep(hash, static_cast<char>(LowerCaseChar(static_cast<uint8_t>(c))));
+  return hash;
+}
+
+uint32_t WithoutSpacesHash(std::string_view text) {
+  uint32_t hash = kHashStart;
+  for (char c : text) {
+    if (c != ' ') hash = HashStep(hash, c);
+  }
+  return hash;
+}
+
+// The entry's text lowercased equals key byte for byte (a key with a capital never does).
+bool LowercaseEquals(std::string_view text, std::string_view key) {
+  if (text.size() != key.size()) return false;
+  for (size_t i = 0; i < key.size(); ++i) {
+    if (LowerCaseChar(static_cast<uint8_t>(text[i])) != static_cast<uint8_t>(key[i])) return false;
   }
   return true;
 }
 
+// The entry's text with its spaces left out equals key byte for byte.
+bool WithoutSpacesEquals(std::string_view text, std::string_view key) {
+  size_t k = 0;
+  for (char c : text) {
+    if (c == ' ') continue;
+    if (k == key.size() || c != key[k]) return false;
+    ++k;
+  }
+  return k == key.size();
+}
+
 }  // namespace
 
-void InitWordList(WordList& list) { list.entries_.clear(); }
+// A run of entries in the order they were added, with their texts one after another and
+// the two indexes. Entries are numbered across the whole list: a layer's entries follow
+// those of the layers before it.
+struct WordList::Layer {
+  struct Entry {
+    uint32_t offset;         // of the text in texts
+    uint8_t length;
+    uint32_t sameKeyBefore;  // the entry added before it with the same text without spaces
+  };
 
-void AddWord(WordList& list, const CountedString& text) { list.entries_.push_front(text); }
+  // Entry numbers by the hash of the key that their texts give; linear probing in a table
+  // of a power-of-two size kept at most half full.
+  struct KeyIndex {
+    struct Slot {
+      uint32_t hash = 0;
+      uint32_t entry = kNone;
+    };
+    std::vector<Slot> slots;
+    size_t used = 0;
+
+    template <class Matches>
+    uint32_t Find(uint32_t hash, const Matches& matches) const {
+      if (slots.empty()) return kNone;
+      const size_t mask = slots.size() - 1;
+      for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots[i];
+        if (slot.entry == kNone) return kNone;
+        if (slot.hash == hash && matches(slot.entry)) return slot.entry;
+      }
+    }
+
+    // The key now finds entry; returns the entry it found before, or kNone.
+    template <class Matches>
+    uint32_t Put(uint32_t hash, uint32_t entry, const Matches& matches) {
+      if ((used + 1) * 2 > slots.size()) Grow();
+      const size_t mask = slots.size() - 1;
+      for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot& slot = slots[i];
+        if (slot.entry == kNone) {
+          slot = Slot{hash, entry};
+          ++used;
+          return kNone;
+        }
+        if (slot.hash == hash && matches(slot.entry)) return std::exchange(slot.entry, entry);
+      }
+    }
+
+    void Grow() {
+      std::vector<Slot> old = std::move(slots);
+      slots.assign(std::max<size_t>(16, old.size() * 2), Slot{});
+      const size_t mask = slots.size() - 1;
+      for (const Slot& slot : old) {
+        if (slot.entry == kNone) continue;
+        size_t i = slot.hash & mask;
+        while (slots[i].entry != kNone) i = (i + 1) & mask;
+        slots[i] = slot;
+      }
+    }
+  };
+
+  explicit Layer(uint32_t firstNumber) : first(firstNumber) {}
+
+  uint32_t End() const { return first + static_cast<uint32_t>(entries.size()); }
+
+  std::string_view Text(uint32_t number) const {
+    const Entry& entry = entries[number - first];
+    return std::string_view(texts).substr(entry.offset, entry.length);
+  }
+
+  uint32_t SameKeyBefore(uint32_t number) const { return entries[number - first].sameKeyBefore; }
+
+  // The new entry becomes the one that its lowercase text finds, and the head of the chain
+  // of its text without spaces.
+  void Add(const CountedString& text) {
+    const uint32_t number = End();
+    entries.push_back(Entry{static_cast<uint32_t>(texts.size()), text.Length(), kNone});
+    texts.append(text.View());
+    const CountedString lower = LowerCaseString(text);
+    byLowercase.Put(LowercaseHash(text.View()), number,
+                    [&](uint32_t other) { return LowercaseEquals(Text(other), lower.View()); });
+    const CountedString bare = RemoveSpaces(text);
+    entries.back().sameKeyBefore =
+        byWithoutSpaces.Put(WithoutSpacesHash(text.View()), number,
+                            [&](uint32_t other) { return WithoutSpacesEquals(Text(other), bare.View()); });
+  }
+
+  uint32_t first;
+  std::string texts;
+  std::vector<Entry> entries;
+  KeyIndex byLowercase;      // lowercase text -> the entry of it added last
+  KeyIndex byWithoutSpaces;  // text without spaces -> the entry of it added last
+};
+
+WordList::WordList() = default;
+WordList::~WordList() = default;
+
+// The copy shares the loaded entries; from now on both lists add to layers of their own.
+WordList::WordList(const WordList& other)
+    : base_(other.base_),
+      own_(other.own_ ? std::make_unique<Layer>(*other.own_) : nullptr),
+      recency_(other.recency_),
+      clock_(other.clock_) {
+  if (base_) {
+    other.baseShared_ = true;
+    baseShared_ = true;
+  }
+}
+
+WordList& WordList::operator=(const WordList& other) {
+  if (this != &other) *this = WordList(other);
+  return *this;
+}
+
+WordList::WordList(WordList&& other) noexcept
+    : base_(std::move(other.base_)),
+      baseShared_(other.baseShared_.load()),
+      own_(std::move(other.own_)),
+      recency_(std::move(other.recency_)),
+      clock_(other.clock_) {
+  other.Clear();
+}
+
+WordList& WordList::operator=(WordList&& other) noexcept {
+  if (this == &other) return *this;
+  base_ = std::move(other.base_);
+  baseShared_ = other.baseShared_.load();
+  own_ = std::move(other.own_);
+  recency_ = std::move(other.recency_);
+  clock_ = other.clock_;
+  other.Clear();
+  return *this;
+}
+
+void WordList::Clear() {
+  base_.reset();
+  baseShared_ = false;
+  own_.reset();
+  recency_.clear();
+  clock_ = 0;
+}
+
+std::size_t WordList::Size() const { return recency_.size(); }
+
+uint32_t WordList::BaseSize() const { return base_ ? base_->End() : 0; }
+
+std::string_view WordList::Text(uint32_t entry) const {
+  return entry < BaseSize() ? base_->Text(entry) : own_->Text(entry);
+}
+
+std::vector<CountedString> WordList::Entries() const {
+  std::vector<uint32_t> order(recency_.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return recency_[a] > recency_[b]; });
+  std::vector<CountedString> entries;
+  entries.reserve(order.size());
+  for (uint32_t entry : order) entries.emplace_back(Text(entry));
+  return entries;
+}
+
+// Every own entry is nearer the front than every base entry of the same lowercase text.
+uint32_t WordList::FirstWithLowercase(const CountedString& key) const {
+  const uint32_t hash = LowercaseHash(key.View());
+  const auto matches = [&](uint32_t entry) { return LowercaseEquals(Text(entry), key.View()); };
+  if (own_) {
+    if (const uint32_t entry = own_->byLowercase.Find(hash, matches); entry != kNone) return entry;
+  }
+  return base_ ? base_->byLowercase.Find(hash, matches) : kNone;
+}
+
+uint32_t WordList::FirstWithoutSpaces(const CountedString& key) const {
+  const uint32_t hash = WithoutSpacesHash(key.View());
+  const auto matches = [&](uint32_t entry) { return WithoutSpacesEquals(Text(entry), key.View()); };
+  uint32_t first = kNone;
+  for (const Layer* layer : {base_.get(), own_.get()}) {
+    if (layer == nullptr) continue;
+    for (uint32_t entry = layer->byWithoutSpaces.Find(hash, matches); entry != kNone;
+         entry = layer->SameKeyBefore(entry)) {
+      if (first == kNone || recency_[entry] > recency_[first]) first = entry;
+    }
+  }
+  return first;
+}
+
+void InitWordList(WordList& list) { list.Clear(); }
+
+// Into the loaded entries while no copy shares them, else into the list's own.
+void AddWord(WordList& list, const CountedString& text) {
+  if (!list.baseShared_) {
+    if (!list.base_) list.base_ = std::make_shared<WordList::Layer>(0);
+    list.base_->Add(text);
+  } else {
+    if (!list.own_) list.own_ = std::make_unique<WordList::Layer>(list.BaseSize());
+    list.own_->Add(text);
+  }
+  list.recency_.push_back(++list.clock_);
+}
 
 bool FindWord(WordList& list, const CountedString& key) {
-  auto& entries = list.entries_;
-  const auto hit = std::find_if(entries.begin(), entries.end(),
-                                [&](const CountedString& entry) { return EqualsLowercaseKey(entry, key); });
-  if (hit == entries.end()) return false;
-  entries.splice(entries.begin(), entries, hit);
+  const uint32_t hit = list.FirstWithLowercase(key);
+  if (hit == WordList::kNone) return false;
+  list.recency_[hit] = ++list.clock_;
   return true;
 }
 
 void RespellWord(const WordList& list, CountedString& word) {
   word = LowerCaseString(word);
-  for (const CountedString& entry : list.entries_) {
-    if (EqualsLowercaseKey(entry, word)) {
-      word = entry;
-      return;
-    }
-  }
+  const uint32_t entry = list.FirstWithLowercase(word);
+  if (entry != WordList::kNone) word = CountedString(list.Text(entry));
 }
 
-const CountedString* FindSeparator(const WordList& list, const CountedString& key) {
-  for (const CountedString& entry : list.entries_) {
-    if (RemoveSpaces(entry) == key) return &entry;
-  }
-  return nullptr;
+std::optional<CountedString> FindSeparator(const WordList& list, const CountedString& key) {
+  const uint32_t entry = list.FirstWithoutSpaces(key);
+  if (entry == WordList::kNone) return std::nullopt;
+  return CountedString(list.Text(entry));
 }
 
-void FreeWordList(WordList& list) { list.entries_.clear(); }
+void FreeWordList(WordList& list) { list.Clear(); }
 
 }  // namespace kolvex

@@ -2,13 +2,23 @@
 // (every symbol with the spaces that belong around it).
 //
 // The order of the entries is what a lookup sees: new entries go in front, every lookup
-// walks from the front and takes the first match, and a FindWord hit moves to the front.
-// So of two entries for the same word, the one added or found last wins. A list is a
-// value: copying it gives an independent list (one per file of a batch run).
+// takes the first match from the front, and a FindWord hit moves to the front. So of two
+// entries for the same word, the one added or found last wins. A list is a value: copying
+// it gives an independent list (one per file of a batch run).
+//
+// Lookups do not walk the list: entries are indexed by their lowercase text (FindWord,
+// RespellWord) and by their text without spaces (FindSeparator), and the order is kept as
+// a recency number per entry, the front entry having the largest. A copy shares the
+// entries loaded before it was made and keeps only its own additions and its own order,
+// so copying a large loaded list costs little.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
-#include <list>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "util/counted_string.h"
@@ -18,22 +28,46 @@ namespace kolvex {
 class WordList {
  public:
   // An empty list (what making a list empty before loading gives).
-  WordList() = default;
+  WordList();
+  WordList(const WordList& other);
+  WordList& operator=(const WordList& other);
+  WordList(WordList&& other) noexcept;
+  WordList& operator=(WordList&& other) noexcept;
+  ~WordList();
 
-  bool Empty() const { return entries_.empty(); }
-  std::size_t Size() const { return entries_.size(); }
+  bool Empty() const { return Size() == 0; }
+  std::size_t Size() const;
   // The entries, first entry first; for tests and diagnostics only.
-  std::vector<CountedString> Entries() const { return {entries_.begin(), entries_.end()}; }
+  std::vector<CountedString> Entries() const;
 
  private:
+  struct Layer;
+  static constexpr uint32_t kNone = UINT32_MAX;
+
   friend void InitWordList(WordList& list);
   friend void AddWord(WordList& list, const CountedString& text);
   friend bool FindWord(WordList& list, const CountedString& key);
   friend void RespellWord(const WordList& list, CountedString& word);
-  friend const CountedString* FindSeparator(const WordList& list, const CountedString& key);
+  friend std::optional<CountedString> FindSeparator(const WordList& list, const CountedString& key);
   friend void FreeWordList(WordList& list);
 
-  std::list<CountedString> entries_;
+  void Clear();
+  uint32_t BaseSize() const;
+  std::string_view Text(uint32_t entry) const;
+  // The entry nearest the front whose lowercase text is key, or kNone.
+  uint32_t FirstWithLowercase(const CountedString& key) const;
+  // The entry nearest the front whose text without spaces is key, or kNone.
+  uint32_t FirstWithoutSpaces(const CountedString& key) const;
+
+  // The entries loaded before the first copy was made; shared by the copies and, once
+  // shared, never changed by any of them.
+  std::shared_ptr<Layer> base_;
+  mutable std::atomic<bool> baseShared_{false};
+  // The entries added since then, this list's own.
+  std::unique_ptr<Layer> own_;
+  // For every entry, base then own, how near the front it is: larger is nearer.
+  std::vector<uint64_t> recency_;
+  uint64_t clock_ = 0;
 };
 
 // Makes the list empty.
@@ -46,10 +80,10 @@ bool FindWord(WordList& list, const CountedString& key);
 // word becomes the stored spelling of the first entry equal to it without regard to case;
 // without one it stays, in lowercase. The order is not changed.
 void RespellWord(const WordList& list, CountedString& word);
-// The first entry whose text without its spaces equals key byte for byte, or nullptr. A key
-// holding a space never matches, nor (for any key but the empty one, which no caller
-// passes) an entry of spaces only. The order is not changed.
-const CountedString* FindSeparator(const WordList& list, const CountedString& key);
+// The text of the first entry whose text without its spaces equals key byte for byte, or
+// none. A key holding a space never matches, nor (for any key but the empty one, which no
+// caller passes) an entry of spaces only. The order is not changed.
+std::optional<CountedString> FindSeparator(const WordList& list, const CountedString& key);
 // Frees every entry; the list is empty afterwards.
 void FreeWordList(WordList& list);
 

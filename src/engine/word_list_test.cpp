@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,11 +98,11 @@ TEST(WordList, FindSeparatorComparesWithoutTheEntrysSpaces) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    const CountedString* found = FindSeparator(list, CountedString(c.key));
+    const std::optional<CountedString> found = FindSeparator(list, CountedString(c.key));
     if (c.entry == nullptr) {
-      EXPECT_EQ(found, nullptr);
+      EXPECT_FALSE(found.has_value());
     } else {
-      ASSERT_NE(found, nullptr);
+      ASSERT_TRUE(found.has_value());
       EXPECT_EQ(found->Str(), c.entry);
     }
   }
@@ -110,8 +111,8 @@ TEST(WordList, FindSeparatorComparesWithoutTheEntrysSpaces) {
 
 TEST(WordList, FindSeparatorIsCaseSensitive) {
   const WordList list = ListOf({" div "});
-  EXPECT_NE(FindSeparator(list, CountedString("div")), nullptr);
-  EXPECT_EQ(FindSeparator(list, CountedString("DIV")), nullptr);
+  EXPECT_TRUE(FindSeparator(list, CountedString("div")).has_value());
+  EXPECT_FALSE(FindSeparator(list, CountedString("DIV")).has_value());
 }
 
 TEST(WordList, ACopyIsIndependent) {
