@@ -116,8 +116,11 @@ void PollBetweenLines() {
   }
 }
 
+// The output is written out before the green box says that all went well: a full disk
+// must end the run with its error, never after a report of success.
 [[noreturn]] void ReportCompletion() {
   RunState& run = TheRun();
+  run.outputFile->Flush();
   const int32_t endSeconds = SecondsOfDay(GetTime());
   ShowMessage(CompletionMessage(run.settings.outputPath, ElapsedSeconds(run.startSeconds, endSeconds)), 2);
   Shutdown();

@@ -238,10 +238,12 @@ TEST_F(RunTest, SignalDuringTheRunEndsItWithTheLinesWrittenSoFar) {
 
 // ---- Fatal errors --------------------------------------------------------------------
 
+// The output is small enough to stay in the buffer until the end of the loop: the failure
+// comes before the completion box, which never asks for its key.
 TEST_F(RunTest, FailedWriteOfTheOutputIsFatalWithErrorNumber101) {
   StartRun(NumberedLines());
   ScopedFileFault full({FileOperation::kWrite, 1, ENOSPC});
-  FinishRun();
+  p.IdlePolls(kNoKeyDuringRun);
   const RunOutcome outcome = Run();
   EXPECT_EQ(outcome.exitCode, 101);
   EXPECT_FALSE(outcome.farewell);

@@ -181,8 +181,9 @@ TEST_F(KolvexProgramTest, SigtermDuringALongRunKeepsTheLinesWritten) {
   ExpectWholeLinesOfTheLongInput();
 }
 
-// The output is written out when it is closed, after the completion box: the write fails
-// there, and the run ends with the run-time error, curses mode left for the shell.
+// The output is written out before the completion box: the write fails there, and the run
+// ends with the run-time error instead of a report of success, curses mode left for the
+// shell.
 TEST_F(KolvexProgramTest, OutputOnAFullDiskIsRunTimeError101) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   const std::string script =
@@ -193,8 +194,8 @@ TEST_F(KolvexProgramTest, OutputOnAFullDiskIsRunTimeError101) {
   TypeWholePath(session, "Zadej výstupní soubor:", "C:\\DEV\\FULL");
   AtText(session, "Použít jako datové soubory", {"Enter"});
   KeepOptionsAndConfirm(session);
-  AtText(session, "Doba zpracování:", {"Enter"});
   EXPECT_EQ(session.WaitForExit(), 101) << session.ScreenText();
+  EXPECT_EQ(session.ScreenText().find("Doba zpracování:"), std::string::npos);
   EXPECT_TRUE(session.WaitForText("Runtime error 101: disk write error on C:\\DEV\\full")) << session.ScreenText();
   EXPECT_TRUE(session.WaitForText("icanon echo")) << "the terminal is usable again\n" << session.ScreenText();
   EXPECT_EQ(session.ScreenText().find(kFarewell), std::string::npos);
