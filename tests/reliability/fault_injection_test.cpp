@@ -6,8 +6,11 @@
 // on: the input file is never lost or changed, a backup holds the input whole, and the
 // output holds only whole lines, the first ones of the formatted text.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <cerrno>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -72,7 +75,8 @@ class FaultInjectionTest : public ::testing::TestWithParam<Target> {
   // One whole run with the fault armed once the start-up dialog is answered, so that only
   // the run's own file operations are counted: loading the data files, the backup, the
   // input and output and their closing.
-  RunOutcome RunWithFault(const FileFault& fault) {
+  // atConfirmation runs there too, after the test's own files are written.
+  RunOutcome RunWithFault(const FileFault& fault, std::function<void()> atConfirmation = nullptr) {
     drive.Write("WORK/test.pas", source);
     std::filesystem::remove(drive.Host("WORK/out.pas"));
     std::filesystem::remove(drive.Host("WORK/test.bak"));
@@ -84,7 +88,10 @@ class FaultInjectionTest : public ::testing::TestWithParam<Target> {
     TypePath(p, s.outputPath);
     p.Key(kKeyEnter);  // the data files of the configuration file
     AnswerOptions(p, s);
-    p.Then([fault] { ArmFileFault(fault); });
+    p.Then([fault, atConfirmation] {
+      ArmFileFault(fault);
+      if (atConfirmation) atConfirmation();
+    });
     p.Key(kKeyEnter);  // "Je všechno OK?" "Ano"
     p.IdlePolls(kNoKeyDuringRun).Key(kKeyEnter);  // the completion box or a red one
     const RunOutcome outcome = RunKolvex();
@@ -177,6 +184,33 @@ TEST_P(FaultInjectionTest, EveryFatalOperationEndsTheRunWithItsErrorAndLosesNoth
   std::cout << "faults injected: " << injected << ", survived with nothing lost: " << survived << "\n";
   RecordProperty("faultsInjected", static_cast<int>(injected));
   RecordProperty("faultsSurvived", static_cast<int>(survived));
+}
+
+// A real disk that fills up within a line: the host takes part of a buffer, then refuses
+// the rest. The file size limit makes the host do exactly that at a byte chosen here, in
+// the middle of a line of the second buffer.
+TEST_P(FaultInjectionTest, OutputCutByTheDiskWithinALineKeepsOnlyWholeLines) {
+  RunWithFault({FileOperation::kAny, 0, 0});
+  formatted = drive.Read(OutputFile());
+  constexpr rlim_t kLimit = TextWriter::kBufferSize + 40'000;
+  ASSERT_GT(formatted.size(), kLimit);
+  ASSERT_NE(formatted.substr(kLimit - 2, 2), "\r\n") << "the limit must fall within a line";
+
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit limited = before;
+  limited.rlim_cur = kLimit;
+  const sighandler_t handler = signal(SIGXFSZ, SIG_IGN);
+  const RunOutcome outcome =
+      RunWithFault({FileOperation::kAny, 0, 0}, [&limited] { ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0); });
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, handler);
+
+  EXPECT_EQ(outcome.exitCode, kDiskWriteError) << outcome.errorReport;
+  EXPECT_EQ(Loss(), "");
+  const std::string output = drive.Read(OutputFile());
+  EXPECT_GE(output.size(), TextWriter::kBufferSize - 200) << "the first buffer reached the disk whole";
+  EXPECT_LT(output.size(), kLimit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, FaultInjectionTest, ::testing::Values(Target::kSeparateOutput, Target::kInPlace),
