@@ -201,6 +201,32 @@ TEST_F(KolvexProgramTest, OutputOnAFullDiskIsRunTimeError101) {
   EXPECT_EQ(session.ScreenText().find(kFarewell), std::string::npos);
 }
 
+// Both programs share the engine and the line loop: for the same file and settings the
+// batch formatter, told to end lines with CR LF, writes exactly what the interactive program
+// writes. The input joins the sample and the golden cases' inputs (blocks, comments and
+// strings, long lines and literals, tabs and LF line ends).
+TEST_F(KolvexProgramTest, BatchFormatterWritesTheBytesOfTheInteractiveProgram) {
+  std::string input = source_;
+  for (const char* name : {"blocks", "comments", "spelling", "splitting", "spacing"}) {
+    input += ReadBytes(fs::path(KOLVEX_GOLDEN_CASES) / name / "input.pas");
+  }
+  std::ofstream(dir_ / "mixed.pas", std::ios::binary) << input;
+
+  TmuxSession session({KOLVEX_PROGRAM}, InExampleDirectory());
+  AnswerWithConfigFile(session, "MIXED.PAS", "MIXED.OUT");
+  FinishAtCompletion(session);
+  const std::string interactive = ReadBytes(dir_ / "mixed.out");
+  ASSERT_FALSE(interactive.empty());
+
+  // kolvexfmt takes kolvex.cfg from its current directory, as kolvex does.
+  const std::string command = "cd '" + dir_.string() + "' && " + KOLVEXFMT_PROGRAM +
+                              " --line-ends crlf -o batch.out mixed.pas";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadBytes(dir_ / "batch.out"), interactive);
+}
+
 // Without a terminal on standard input the program says so and ends before curses mode.
 TEST(KolvexWithoutTerminal, RefusesToStartWithExitCode1) {
   char pattern[] = "/tmp/kolvex-e2e-stderr-XXXXXX";
