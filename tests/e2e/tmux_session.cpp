@@ -161,8 +161,9 @@ std::pair<int, int> TmuxSession::CursorPosition() const {
 
 std::vector<std::vector<ScreenCell>> TmuxSession::ScreenCells() const {
   std::vector<std::vector<ScreenCell>> cells;
+  ScreenCell style;
   for (const std::string& line : Lines(Tmux({"capture-pane", "-p", "-N", "-e", "-t", "main"}))) {
-    cells.push_back(ParseStyledLine(line));
+    cells.push_back(ParseStyledLine(line, style));
   }
   return cells;
 }
@@ -192,9 +193,8 @@ std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds timeout) c
   }
 }
 
-std::vector<ScreenCell> ParseStyledLine(const std::string& line) {
+std::vector<ScreenCell> ParseStyledLine(const std::string& line, ScreenCell& style) {
   std::vector<ScreenCell> cells;
-  ScreenCell style;
   const std::u32string codes = Decode(line);
   for (std::size_t i = 0; i < codes.size(); ++i) {
     if (codes[i] != 0x1B) {

@@ -86,7 +86,13 @@ class TmuxSession {
   std::string pidPath_;     // where the program's process number is noted
 };
 
-// Decodes one line of capture-pane -e output into cells.
-std::vector<ScreenCell> ParseStyledLine(const std::string& line);
+// Decodes one line of capture-pane -e output into cells. capture-pane does not repeat a
+// style at the start of each line, so the style in force at the end of one line goes in
+// as the start of the next.
+std::vector<ScreenCell> ParseStyledLine(const std::string& line, ScreenCell& style);
+inline std::vector<ScreenCell> ParseStyledLine(const std::string& line) {
+  ScreenCell style;
+  return ParseStyledLine(line, style);
+}
 
 }  // namespace kolvex::e2e

@@ -30,6 +30,17 @@ TEST(ParseStyledLine, FollowsTheColourSequences) {
   EXPECT_FALSE(cells[5].blink);
 }
 
+// capture-pane -e leaves a style in force across the line end.
+TEST(ParseStyledLine, CarriesTheStyleIntoTheNextLine) {
+  ScreenCell style;
+  ParseStyledLine("a\x1b[33;41mb", style);
+  const auto next = ParseStyledLine("c\x1b[0md", style);
+  ASSERT_EQ(next.size(), 2u);
+  EXPECT_EQ(next[0].foreground, "33");
+  EXPECT_EQ(next[0].background, "41");
+  EXPECT_EQ(next[1].foreground, "");
+}
+
 TEST(TmuxSession, KillsItsServerWhenDestroyed) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   std::string socket;
