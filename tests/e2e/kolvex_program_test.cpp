@@ -3,6 +3,8 @@
 // a signal during a long run, and a fatal write error, each checked by the output file's
 // bytes, the exit code and the screen.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -225,6 +227,50 @@ TEST_F(KolvexProgramTest, BatchFormatterWritesTheBytesOfTheInteractiveProgram) {
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadBytes(dir_ / "batch.out"), interactive);
+}
+
+// A terminal that goes away without sending a hang-up (here: a pty that is not the
+// program's controlling terminal, its other side closed) ends the program as a hang-up
+// would, instead of leaving it spinning on reads that answer nothing.
+TEST(KolvexLosingItsTerminal, EndsAsAfterAHangUp) {
+  int master = -1, slave = -1;
+  winsize size{25, 80, 0, 0};
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(slave, 0), dup2(slave, 1), dup2(slave, 2);
+    close(slave), close(master);
+    setenv("TERM", "xterm-256color", 1);
+    if (chdir(KOLVEX_EXAMPLE_DIR) != 0) _exit(99);
+    execl(KOLVEX_PROGRAM, KOLVEX_PROGRAM, static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  close(slave);
+  // The title screen is up once the program has drawn a good deal of the screen.
+  std::string shown;
+  char buffer[4096];
+  while (shown.find("K O L V E X") == std::string::npos) {
+    pollfd input{master, POLLIN, 0};
+    ASSERT_GT(poll(&input, 1, 10'000), 0) << "the title screen never came";
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    ASSERT_GT(n, 0);
+    shown.append(buffer, static_cast<size_t>(n));
+  }
+  close(master);
+  int status = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 100 && ended == 0; ++i) {
+    ended = waitpid(child, &status, WNOHANG);
+    if (ended == 0) usleep(50'000);
+  }
+  if (ended != child) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "still running 5 s after its terminal went away";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP);
 }
 
 // Without a terminal on standard input the program says so and ends before curses mode.

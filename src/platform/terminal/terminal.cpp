@@ -7,6 +7,9 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +23,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/exit.h"
 #include "platform/keyboard.h"
 #include "platform/terminal/colors.h"
 #include "platform/terminal/key_decoding.h"
@@ -146,11 +150,26 @@ bool TerminalKeyPressed() {
   return !presenter.keys.empty();
 }
 
+// A terminal that went away without a hang-up signal (its input at end of file or closed)
+// answers every read at once with nothing; waiting on it would spin for ever.
+bool TerminalGone() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (poll(&input, 1, 0) <= 0) return false;
+  if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+  // Readable with no byte waiting: the end of the input.
+  int waiting = 0;
+  return (input.revents & POLLIN) && ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting == 0;
+}
+
 uint8_t TerminalReadKey() {
   ThrowOnPendingSignal();
   while (presenter.keys.empty()) {
     TerminalRefresh();
-    if (ReadOneInput(kSignalPollMs)) FinishEscape();
+    if (ReadOneInput(kSignalPollMs)) {
+      FinishEscape();
+    } else if (TerminalGone()) {
+      throw ProgramExit{128 + SIGHUP};
+    }
     ThrowOnPendingSignal();
   }
   const uint8_t key = presenter.keys.front();
