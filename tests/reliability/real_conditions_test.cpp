@@ -1,0 +1,364 @@
+// Real conditions around the real binaries: SIGTERM and SIGHUP during a long run, a words
+// file that is a directory, a directory given as the input, an existing backup and an
+// output directory that loses its write permission, for kolvex in an 80 x 25 terminal
+// (tmux); a full disk, directories where files belong, a directory without write
+// permission and a kill in the middle of a run, for kolvexfmt. Each ends as it must, the
+// terminal left usable, and no file loses a byte.
+//
+// Permission bits do not stop root, so the cases that need them run the program as the
+// user nobody (setpriv), or are skipped with a message where that cannot be done.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tmux_session.h"
+
+namespace kolvex::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kFarewell[] = "  Thank you for using KOLVEX.....";
+constexpr uid_t kNobody = 65534;
+constexpr int kLongRunLines = 1'000'000;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string Shell(const std::string& command, int* exitCode = nullptr) {
+  std::string output;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  return output;
+}
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// The command prefix that runs a program as a user whom permission bits stop; empty when
+// this process is such a user already. Sets why when it cannot be done.
+std::vector<std::string> AsUnprivilegedUser(std::string& why) {
+  if (::geteuid() != 0) return {};
+  if (std::system("command -v setpriv >/dev/null 2>&1") != 0) {
+    why = "running as root, and setpriv is not there to drop the privileges that ignore permission bits";
+    return {};
+  }
+  return {"setpriv", "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody), "--clear-groups"};
+}
+
+// A copy of the example data in a fresh directory that every user can read.
+class ExampleDirectory {
+ public:
+  ExampleDirectory() {
+    char pattern[] = "/tmp/kolvex-real-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+    dir_ = pattern;
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    for (const char* name : {"words.txt", "separators.txt", "sample.pas", "kolvex.cfg"}) {
+      fs::copy_file(fs::path(KOLVEX_EXAMPLE_DIR) / name, dir_ / name);
+    }
+  }
+  ~ExampleDirectory() {
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_, ignored)) {
+      if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(dir_, ignored);
+  }
+  ExampleDirectory(const ExampleDirectory&) = delete;
+  ExampleDirectory& operator=(const ExampleDirectory&) = delete;
+
+  const fs::path& Path() const { return dir_; }
+  fs::path operator/(const std::string& name) const { return dir_ / name; }
+
+ private:
+  fs::path dir_;
+};
+
+// ---- kolvex in a terminal ------------------------------------------------------------------
+
+class KolvexRealConditionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    source = ReadBytes(dir / "sample.pas");
+  }
+
+  TmuxOptions InDirectory() const {
+    TmuxOptions options;
+    options.workingDirectory = dir.Path().string();
+    return options;
+  }
+
+  static void AtText(TmuxSession& session, const std::string& text, std::initializer_list<std::string> keys) {
+    ASSERT_TRUE(session.WaitForText(text)) << "waiting for " << text << "\n" << session.ScreenText();
+    session.SendKeys(keys);
+  }
+  static void TypeFileName(TmuxSession& session, const std::string& prompt, const std::string& name) {
+    AtText(session, prompt, {"Tab"});
+    session.SendText(name);
+    session.SendKeys({"Enter"});
+  }
+  // The title, the input and output typed, the configuration file's data files accepted,
+  // the options kept; the run starts at the next Enter ("Je všechno OK?" "Ano").
+  static void AnswerUpToConfirmation(TmuxSession& session, const std::string& input, const std::string& output) {
+    AtText(session, "K O L V E X", {"Enter"});
+    TypeFileName(session, "Zadej vstupní soubor:", input);
+    TypeFileName(session, "Zadej výstupní soubor:", output);
+    AtText(session, "Použít jako datové soubory", {"Enter"});
+    for (const char* prompt : {"Zadej velikost tabelátoru", "Pokud některé slovo", "Odmezeřování znaku",
+                               "Zadej maximalní délku", "Jak provádět dělení"}) {
+      AtText(session, prompt, {"Enter"});
+    }
+    ASSERT_TRUE(session.WaitForText("Je všechno OK?")) << session.ScreenText();
+  }
+
+  // Whether the terminal the program ran in is back in its usual modes: lines edited and
+  // echoed, as curses found them.
+  static std::string TerminalModes(const TmuxSession& session) {
+    const std::string tty = Shell("env -u TMUX tmux -L " + Quote(session.Socket()) + " display-message -p -t main " +
+                                  "'#{pane_tty}' 2>/dev/null");
+    std::istringstream modes(Shell("stty -a -F " + Quote(tty.substr(0, tty.find('\n'))) + " 2>&1"));
+    std::set<std::string> settings;
+    for (std::string word; modes >> word;) settings.insert(word.back() == ';' ? word.substr(0, word.size() - 1) : word);
+    std::string found;
+    for (const std::string mode : {"icanon", "echo", "icrnl", "opost"}) {
+      found += (settings.contains(mode) ? mode : settings.contains("-" + mode) ? "-" + mode : "?" + mode) + " ";
+    }
+    return found;
+  }
+  static constexpr char kUsualModes[] = "icanon echo icrnl opost ";
+
+  // A run that the error report ended: its exit code, the report on the screen, the
+  // terminal usable, and no farewell.
+  static void ExpectRunTimeError(TmuxSession& session, int code, const std::string& report) {
+    EXPECT_EQ(session.WaitForExit(), code) << session.ScreenText();
+    EXPECT_TRUE(session.WaitForText("Runtime error " + std::to_string(code) + ": " + report)) << session.ScreenText();
+    EXPECT_EQ(TerminalModes(session), kUsualModes);
+    EXPECT_EQ(session.ScreenText().find(kFarewell), std::string::npos);
+  }
+
+  ExampleDirectory dir;
+  std::string source;
+};
+
+class SignalDuringALongRunTest : public KolvexRealConditionsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalDuringALongRunTest, EndsWithTheSignalsCodeTheTerminalRestoredAndWholeLinesWritten) {
+  std::string big;
+  for (int i = 0; i < kLongRunLines; ++i) big += "x;\r\n";
+  WriteBytes(dir / "big.pas", big);
+  TmuxSession session({KOLVEX_PROGRAM}, InDirectory());
+  AnswerUpToConfirmation(session, "BIG.PAS", "BIG.OUT");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitForText("║x;")) << session.ScreenText();
+  session.Signal(GetParam());
+  EXPECT_EQ(session.WaitForExit(), 128 + GetParam()) << session.ScreenText();
+  EXPECT_EQ(TerminalModes(session), kUsualModes);
+  EXPECT_EQ(session.ScreenText().find("║"), std::string::npos) << "curses mode left\n" << session.ScreenText();
+
+  EXPECT_TRUE(ReadBytes(dir / "big.pas") == big) << "the input was changed";
+  const std::string output = ReadBytes(dir / "big.out");
+  ASSERT_EQ(output.size() % 4, 0u) << "the output ends inside a line";
+  EXPECT_GT(output.size(), 0u);
+  EXPECT_LT(output.size(), big.size()) << "the run ended before the signal came";
+  EXPECT_TRUE(big.starts_with(output)) << "the output is not the first lines of the input";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringALongRunTest, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(info.param == SIGTERM ? "Sigterm" : "Sighup"); });
+
+TEST_F(KolvexRealConditionsTest, WordsFileThatIsADirectoryIsTheDataFileMessage) {
+  fs::create_directory(dir / "WORDS");
+  WriteBytes(dir / "kolvex.cfg", "WORDS\r\nseparators.txt\r\n");
+  TmuxSession session({KOLVEX_PROGRAM}, InDirectory());
+  AnswerUpToConfirmation(session, "SAMPLE.PAS", "SAMPLE.OUT");
+  session.SendKeys({"Enter"});
+  AtText(session, "I/O Chyba - nejspíše", {"Enter"});
+  EXPECT_EQ(session.WaitForExit(), 0) << session.ScreenText();
+  EXPECT_TRUE(session.WaitForText(kFarewell)) << session.ScreenText();
+  EXPECT_FALSE(fs::exists(dir / "sample.out")) << "the output was created although the run could not start";
+  EXPECT_TRUE(ReadBytes(dir / "sample.pas") == source);
+}
+
+// A directory typed as the input file is no file to read: the file prompt says so and
+// waits for another answer (a directory is entered only when typed with its backslash).
+TEST_F(KolvexRealConditionsTest, DirectoryGivenAsTheInputIsRefusedByTheFilePrompt) {
+  fs::create_directory(dir / "INNER");
+  WriteBytes(dir / "INNER/inner.pas", source);
+  TmuxSession session({KOLVEX_PROGRAM}, InDirectory());
+  AtText(session, "K O L V E X", {"Enter"});
+  TypeFileName(session, "Zadej vstupní soubor:", "INNER");
+  AtText(session, "Soubor neexistuje", {"Enter"});
+  AtText(session, "Zadej vstupní soubor:", {"Escape"});
+  AtText(session, "Opravdu chcete ukončit", {"Left", "Enter"});
+  EXPECT_EQ(session.WaitForExit(), 0) << session.ScreenText();
+  EXPECT_TRUE(session.WaitForText(kFarewell)) << session.ScreenText();
+  EXPECT_EQ(TerminalModes(session), kUsualModes);
+  EXPECT_TRUE(ReadBytes(dir / "INNER/inner.pas") == source);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "INNER"), fs::directory_iterator()), 1);
+}
+
+TEST_F(KolvexRealConditionsTest, ExistingBackupStopsTheRunBeforeAnythingIsWritten) {
+  WriteBytes(dir / "sample.bak", "an older backup\r\n");
+  TmuxSession session({KOLVEX_PROGRAM}, InDirectory());
+  AnswerUpToConfirmation(session, "SAMPLE.PAS", "SAMPLE.PAS");
+  session.SendKeys({"Enter"});
+  ExpectRunTimeError(session, 5, "file access denied on");
+  EXPECT_TRUE(ReadBytes(dir / "sample.pas") == source) << "the input was changed";
+  EXPECT_EQ(ReadBytes(dir / "sample.bak"), "an older backup\r\n") << "an existing backup was replaced";
+}
+
+// The output directory is writable while the dialog checks the output file, and loses its
+// write permission before the run creates it.
+TEST_F(KolvexRealConditionsTest, OutputDirectoryWithoutWritePermissionIsRunTimeError5) {
+  std::string why;
+  std::vector<std::string> command = AsUnprivilegedUser(why);
+  if (!why.empty()) GTEST_SKIP() << why;
+  command.push_back(KOLVEX_PROGRAM);
+  // The input prompt wants a file that its user may read and write.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown((dir / "sample.pas").c_str(), kNobody, kNobody), 0);
+  }
+  fs::create_directory(dir / "OUT");
+  fs::permissions(dir / "OUT", fs::perms::all);
+  TmuxSession session(command, InDirectory());
+  AnswerUpToConfirmation(session, "SAMPLE.PAS", "OUT\\SAMPLE.OUT");
+  fs::permissions(dir / "OUT", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+  session.SendKeys({"Enter"});
+  ExpectRunTimeError(session, 5, "file access denied on");
+  EXPECT_TRUE(fs::is_empty(dir / "OUT"));
+  EXPECT_TRUE(ReadBytes(dir / "sample.pas") == source);
+}
+
+// ---- kolvexfmt -----------------------------------------------------------------------------
+
+class KolvexfmtRealConditionsTest : public ::testing::Test {
+ protected:
+  // kolvexfmt run in the example directory through the shell (redirections included): its
+  // exit code, and standard error in messages.
+  int Format(const std::string& arguments, const std::string& prefix = "") {
+    const std::string command = "cd " + Quote(dir.Path().string()) + " && " + prefix + " timeout 300 " +
+                                Quote(KOLVEXFMT_PROGRAM) + " " + arguments + " 2>" + Quote((dir / "err").string());
+    const int status = std::system(command.c_str());
+    messages = ReadBytes(dir / "err");
+    fs::remove(dir / "err");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  ExampleDirectory dir;
+  std::string messages;
+};
+
+TEST_F(KolvexfmtRealConditionsTest, RefusesWhatItCannotUseAndChangesNothing) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  fs::create_directory(dir / "DIR");
+  const std::string source = ReadBytes(dir / "sample.pas");
+  struct Case {
+    const char* what;
+    std::string arguments;
+    std::string messageFrom;  // what the message names first
+  };
+  const Case cases[] = {
+      {"standard output on a full disk", "sample.pas >/dev/full", "kolvexfmt: "},
+      {"an output file on a full disk", "-o /dev/full sample.pas", "/dev/full: "},
+      {"a words file that is a directory", "-i --words DIR sample.pas", "kolvexfmt: "},
+      {"a separators file that is a directory", "-i --separators DIR sample.pas", "kolvexfmt: "},
+      {"standard input that is a directory", "<DIR", "kolvexfmt: "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Format(c.arguments), 2) << c.what;
+    EXPECT_TRUE(messages.starts_with(c.messageFrom) && messages.ends_with("\n")) << c.what << ": " << messages;
+    EXPECT_TRUE(ReadBytes(dir / "sample.pas") == source) << c.what;
+    EXPECT_FALSE(fs::exists(dir / "sample.bak")) << c.what;
+  }
+}
+
+TEST_F(KolvexfmtRealConditionsTest, InPlaceInADirectoryWithoutWritePermissionLeavesTheFile) {
+  std::string why;
+  std::string prefix;
+  for (const std::string& part : AsUnprivilegedUser(why)) prefix += Quote(part) + " ";
+  if (!why.empty()) GTEST_SKIP() << why;
+  fs::create_directory(dir / "RO");
+  fs::copy_file(dir / "sample.pas", dir / "RO/sample.pas");
+  fs::permissions(dir / "RO", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  const std::string source = ReadBytes(dir / "sample.pas");
+  EXPECT_EQ(Format("-i RO/sample.pas", prefix), 2) << messages;
+  EXPECT_NE(messages.find("RO/sample.pas"), std::string::npos) << messages;
+  EXPECT_TRUE(ReadBytes(dir / "RO/sample.pas") == source);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "RO"), fs::directory_iterator()), 1) << "a file was left";
+}
+
+// Killed at any moment of an in-place run, the source is either as it was or formatted
+// whole: the formatted text goes to a temporary file that takes the source's name only
+// once it is complete.
+TEST_F(KolvexfmtRealConditionsTest, KilledDuringAnInPlaceRunLeavesTheSourceWholeOrFormattedWhole) {
+  std::string big;
+  for (int i = 0; i < 500'000; ++i) big += "a:=b+c;\r\n";
+  WriteBytes(dir / "big.pas", big);
+  fs::copy_file(dir / "big.pas", dir / "whole.pas");
+  ASSERT_EQ(Format("-i --no-backup --separators separators.txt whole.pas"), 0) << messages;
+  const std::string formatted = ReadBytes(dir / "whole.pas");
+  ASSERT_NE(formatted, big);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::chdir(dir.Path().c_str());
+    ::execl(KOLVEXFMT_PROGRAM, KOLVEXFMT_PROGRAM, "-i", "--separators", "separators.txt", "big.pas",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // As soon as the temporary file is there, the formatted text is on its way.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool staging = false;
+  bool ended = false;
+  while (!staging && !ended && std::chrono::steady_clock::now() < deadline) {
+    for (const auto& entry : fs::directory_iterator(dir.Path())) {
+      staging = staging || entry.path().filename().string().starts_with(".kolvexfmt-");
+    }
+    ended = ::waitpid(child, nullptr, WNOHANG) == child;
+  }
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+
+  const std::string after = ReadBytes(dir / "big.pas");
+  EXPECT_TRUE(after == big || after == formatted) << "the source holds " << after.size() << " bytes, neither the "
+                                                  << big.size() << " of the source nor the " << formatted.size()
+                                                  << " of its formatted text";
+  if (fs::exists(dir / "big.bak")) {
+    EXPECT_TRUE(ReadBytes(dir / "big.bak") == big) << "the backup does not hold the source";
+  }
+}
+
+}  // namespace
+}  // namespace kolvex::e2e
