@@ -106,9 +106,13 @@ void Formatter::HandleSymbol(uint8_t c, CountedString& rest, CountedString& out)
   }
   if (sym.Empty()) sym.Append(c);
 
-  // A listed pair is formed across the blanks between its two characters.
+  // A listed pair is formed across the blanks between its two characters. Not with text
+  // that the symbol has moved on to the next line (after a semicolon or a comment) or put
+  // behind it (a comment or string): that would write its first character twice, or in
+  // front of the comment or string.
   const CountedString look = TrimLeadingBlanks(rest);
-  if (sym.Length() == 1 && !look.Empty() && FindSeparator(separatorList_, sym + look.First())) {
+  if (sym.Length() == 1 && tail.Empty() && s.pendingLine.Empty() && !look.Empty() &&
+      FindSeparator(separatorList_, sym + look.First())) {
     sym.Append(look.First());
     rest = look;
     rest.DropFront(1);
