@@ -23,18 +23,20 @@ uint8_t KeywordIndex(const CountedString& word, const KeywordList& list) {
 CountedString TrimLeadingBlanks(const CountedString& text) {
   int first = 1;
   while (first <= text.Length() && (text.At(first) == ' ' || text.At(first) == '\t')) ++first;
-  CountedString rest = text;
-  rest.DropFront(first - 1);
-  return rest;
+  return CountedString(text.View().substr(first - 1));
 }
 
-bool IsBlank(const CountedString& text) { return TrimLeadingBlanks(text).Empty(); }
+bool IsBlank(const CountedString& text) {
+  for (char c : text.View()) {
+    if (c != ' ' && c != '\t') return false;
+  }
+  return true;
+}
 
 CountedString TakeWord(CountedString& text) {
   int length = 0;
   while (length < text.Length() && !delimiterChars.Contains(text.At(length + 1))) ++length;
-  CountedString word = text;
-  word.Truncate(length);
+  const CountedString word(text.View().substr(0, length));
   text.DropFront(length);
   return word;
 }

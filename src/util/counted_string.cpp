@@ -4,11 +4,10 @@
 namespace kolvex {
 
 CountedString CopyRange(const CountedString& s, uint8_t first, uint8_t last) {
-  CountedString result;
-  for (int i = first; i <= last && i <= s.Length(); ++i) {
-    if (i >= 1) result.Append(s.At(i));
-  }
-  return result;
+  const int from = first < 1 ? 1 : first;
+  const int to = last < s.Length() ? last : s.Length();
+  if (from > to) return {};
+  return CountedString(s.View().substr(from - 1, to - from + 1));
 }
 
 uint8_t PosFrom(const CountedString& text, const CountedString& pattern, uint8_t start) {
@@ -19,14 +18,16 @@ uint8_t PosFrom(const CountedString& text, const CountedString& pattern, uint8_t
   return 0;
 }
 
-CountedString LowerCaseString(CountedString s) {
-  for (int i = 1; i <= s.Length(); ++i) s.Set(i, LowerCaseChar(s.At(i)));
-  return s;
+CountedString LowerCaseString(const CountedString& s) {
+  CountedString result;
+  for (char c : s.View()) result.Append(LowerCaseChar(static_cast<uint8_t>(c)));
+  return result;
 }
 
-CountedString UpperCaseString(CountedString s) {
-  for (int i = 1; i <= s.Length(); ++i) s.Set(i, UpperCaseChar(s.At(i)));
-  return s;
+CountedString UpperCaseString(const CountedString& s) {
+  CountedString result;
+  for (char c : s.View()) result.Append(UpperCaseChar(static_cast<uint8_t>(c)));
+  return result;
 }
 
 CountedString Spaces(uint8_t n) {
@@ -72,19 +73,15 @@ bool ContainsChar(uint8_t c, const CountedString& s) {
 }
 
 CountedString TrimRight(const CountedString& s) {
-  CountedString result = s;
   int n = s.Length();
   while (n > 0 && s.At(n) == ' ') --n;
-  result.Truncate(n);
-  return result;
+  return CountedString(s.View().substr(0, n));
 }
 
 CountedString TrimLeft(const CountedString& s) {
-  CountedString result = s;
   int drop = 0;
   while (drop < s.Length() - 1 && s.At(drop + 1) == ' ') ++drop;
-  result.DropFront(drop);
-  return result;
+  return CountedString(s.View().substr(drop));
 }
 
 CountedString RemoveSpaces(const CountedString& s) {

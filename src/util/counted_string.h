@@ -6,10 +6,13 @@
 // arithmetic leaves 0..255 passes the value reduced modulo 256 (0 - 1 arrives as 255).
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace kolvex {
 
@@ -17,9 +20,14 @@ class CountedString {
  public:
   static constexpr int kMaxLength = 255;
 
-  constexpr CountedString() = default;
+  // The bytes past Length() are left as they happen to be at run time: zeroing 255 bytes
+  // for every string made cost the formatter more than its work. At compile time every
+  // byte gets a value, as constant evaluation requires.
+  constexpr CountedString() {
+    if (std::is_constant_evaluated()) bytes_.fill(0);
+  }
   // Keeps the first 255 bytes of a longer text.
-  constexpr CountedString(std::string_view text) { Append(text); }
+  constexpr CountedString(std::string_view text) : CountedString() { Append(text); }
   constexpr CountedString(const char* text) : CountedString(std::string_view(text)) {}
 
   constexpr uint8_t Length() const { return length_; }
@@ -42,10 +50,10 @@ class CountedString {
     return *this;
   }
   constexpr CountedString& Append(std::string_view text) {
-    for (char c : text) {
-      if (length_ == kMaxLength) break;
-      bytes_[length_++] = c;
-    }
+    const std::size_t room = kMaxLength - length_;
+    const std::size_t count = text.size() < room ? text.size() : room;
+    std::copy_n(text.data(), count, bytes_.data() + length_);
+    length_ = static_cast<uint8_t>(length_ + count);
     return *this;
   }
   constexpr CountedString& Append(const CountedString& text) { return Append(text.View()); }
@@ -67,7 +75,7 @@ class CountedString {
 
  private:
   uint8_t length_ = 0;
-  std::array<char, kMaxLength> bytes_{};
+  std::array<char, kMaxLength> bytes_;
 };
 
 constexpr void CountedString::DropFront(int n) {
@@ -76,7 +84,7 @@ constexpr void CountedString::DropFront(int n) {
     length_ = 0;
     return;
   }
-  for (int i = n; i < length_; ++i) bytes_[i - n] = bytes_[i];
+  std::copy(bytes_.begin() + n, bytes_.begin() + length_, bytes_.begin());
   length_ = static_cast<uint8_t>(length_ - n);
 }
 
@@ -89,8 +97,8 @@ uint8_t PosFrom(const CountedString& text, const CountedString& pattern, uint8_t
 // ASCII letters only: the accented letters of the code page are never converted.
 constexpr uint8_t LowerCaseChar(uint8_t c) { return (c >= 'A' && c <= 'Z') ? static_cast<uint8_t>(c + 32) : c; }
 constexpr uint8_t UpperCaseChar(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
-CountedString LowerCaseString(CountedString s);
-CountedString UpperCaseString(CountedString s);
+CountedString LowerCaseString(const CountedString& s);
+CountedString UpperCaseString(const CountedString& s);
 CountedString Spaces(uint8_t n);
 CountedString CenterText(const CountedString& s, uint8_t width);
 CountedString JustifyText(const CountedString& s, uint8_t width);
