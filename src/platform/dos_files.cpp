@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -104,6 +105,34 @@ bool Exists(const std::string& hostPath) {
   return ::lstat(hostPath.c_str(), &info) == 0;
 }
 
+// An alias, once given, keeps naming the same file for the rest of the run, as the aliases
+// that DOS keeps on the disk do: a path shown or returned with an alias (the current
+// directory, a name picked in the file prompt) must still name that file when it is used
+// later, whatever was created or deleted in its directory meanwhile. Without this memory
+// the numbering would follow the directory's present contents, and a new name sorting
+// before an old one could hand the old one's alias to another file.
+struct AliasMemory {
+  std::mutex mutex;
+  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> byDirectory;
+};
+
+AliasMemory& Aliases() {
+  static AliasMemory memory;
+  return memory;
+}
+
+std::vector<std::string> RememberedShortNames(const std::string& hostDirectory, const std::vector<std::string>& sortedNames) {
+  AliasMemory& memory = Aliases();
+  const std::lock_guard<std::mutex> lock(memory.mutex);
+  std::unordered_map<std::string, std::string>& remembered = memory.byDirectory[hostDirectory];
+  std::vector<std::string> dosNames = ShortNames(sortedNames, remembered);
+  remembered.clear();
+  for (size_t i = 0; i < sortedNames.size(); ++i) {
+    if (!IsValidShortName(sortedNames[i])) remembered[sortedNames[i]] = dosNames[i];
+  }
+  return dosNames;
+}
+
 // The host entries of a directory (without "." and "..") sorted byte-wise, with their 8.3
 // names; 0 or the errno of the failure.
 int ReadNameTable(const std::string& hostDirectory, std::vector<HostEntry>& table) {
@@ -120,7 +149,7 @@ int ReadNameTable(const std::string& hostDirectory, std::vector<HostEntry>& tabl
   ::closedir(dir);
   if (error != 0) return error;
   std::sort(names.begin(), names.end());
-  const std::vector<std::string> dosNames = ShortNames(names);
+  const std::vector<std::string> dosNames = RememberedShortNames(hostDirectory, names);
   table.reserve(names.size());
   for (size_t i = 0; i < names.size(); ++i) table.push_back({std::move(names[i]), dosNames[i]});
   return 0;
@@ -240,13 +269,19 @@ bool IsValidShortName(std::string_view name) {
          std::all_of(extension.begin(), extension.end(), IsShortNameChar);
 }
 
-std::vector<std::string> ShortNames(const std::vector<std::string>& sortedHostNames) {
+std::vector<std::string> ShortNames(const std::vector<std::string>& sortedHostNames,
+                                    const std::unordered_map<std::string, std::string>& remembered) {
   std::vector<std::string> result(sortedHostNames.size());
   std::unordered_set<std::string> taken;
   for (size_t i = 0; i < sortedHostNames.size(); ++i) {
     if (!IsValidShortName(sortedHostNames[i])) continue;
     std::string name = UpperCase(sortedHostNames[i]);
     if (taken.insert(name).second) result[i] = std::move(name);
+  }
+  for (size_t i = 0; i < sortedHostNames.size(); ++i) {
+    if (!result[i].empty()) continue;
+    const auto alias = remembered.find(sortedHostNames[i]);
+    if (alias != remembered.end() && taken.insert(alias->second).second) result[i] = alias->second;
   }
   // The next number to try for each alias stem, so that a directory of many similar long
   // names is not searched from ~1 for every one of them.
@@ -310,6 +345,9 @@ void DosFileSystem::MapDriveC(const std::string& hostDirectory) {
   while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
   if (root_.empty()) root_ = "/";
   current_.clear();
+  // A drive mapped anew starts with no aliases given.
+  const std::lock_guard<std::mutex> lock(Aliases().mutex);
+  Aliases().byDirectory.clear();
 }
 
 std::string DosFileSystem::HostPath(const std::vector<std::string>& components) const {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -98,6 +99,9 @@ bool IsValidShortName(std::string_view hostName);
 // 8.3 name in capitals, where no earlier entry took it; every other name an alias (up to six
 // of its allowed characters in capitals, "~" and a number, "." and the first three allowed
 // characters of its last extension), numbered in the order of the names, never taken twice.
-std::vector<std::string> ShortNames(const std::vector<std::string>& sortedHostNames);
+// An alias given earlier (remembered: host name to alias) stays with its name while no valid
+// 8.3 name of the directory takes it.
+std::vector<std::string> ShortNames(const std::vector<std::string>& sortedHostNames,
+                                    const std::unordered_map<std::string, std::string>& remembered = {});
 
 }  // namespace kolvex

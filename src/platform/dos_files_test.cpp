@@ -213,6 +213,23 @@ TEST_F(DosTree, ALongNameIsListedAsAnAliasAndOpenedThroughIt) {
   EXPECT_EQ(ReadThrough(fd), "long");
 }
 
+// A new name that sorts before an old one does not take its alias: a path given out with
+// the alias still names the same file. A drive mapped anew numbers afresh.
+TEST_F(DosTree, AnAliasOnceGivenKeepsNamingItsFile) {
+  std::vector<DirectoryEntry> entries;
+  ASSERT_EQ(dos_.FindEntries("C:\\WORK", entries), kDosOk);
+  Put("WORK/averylongaaa.pascal", "newer");
+  int fd = -1;
+  ASSERT_EQ(dos_.OpenRead("C:\\WORK\\AVERYL~1.PAS", fd), kDosOk);
+  EXPECT_EQ(ReadThrough(fd), "long");
+  ASSERT_EQ(dos_.OpenRead("C:\\WORK\\AVERYL~2.PAS", fd), kDosOk);
+  EXPECT_EQ(ReadThrough(fd), "newer");
+
+  dos_.MapDriveC(root_.string());
+  ASSERT_EQ(dos_.OpenRead("C:\\WORK\\AVERYL~1.PAS", fd), kDosOk);
+  EXPECT_EQ(ReadThrough(fd), "newer");
+}
+
 TEST_F(DosTree, CurrentDirectoryIsReportedInCapitalsWithAliases) {
   EXPECT_EQ(dos_.CurrentDirectory(), CountedString("C:\\"));
   ASSERT_EQ(dos_.ChangeDirectory("c:/work/sub/"), kDosOk);
