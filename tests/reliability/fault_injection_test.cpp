@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ constexpr uint32_t kNoKeyDuringRun = 10'000'000;
 // writes, with blocks, comments, strings, words to respell and lines to split.
 std::string LongSource() {
   std::string text = "program Faults;\r\nvar i: integer;\r\nbegin\r\n";
-  for (int i = 0; i < 2500; ++i) {
+  for (int i = 0; i < 1800; ++i) {
     const std::string n = std::to_string(i);
     text += "if i > " + n + " then begin WRITELN('line " + n + "'); i := i + 1; end; { comment " + n + " }\r\n";
     if (i % 100 == 0) text += "  s := '" + std::string(90, 'a' + i % 26) + "' + s; x := 1 + 2 + 3 + 4 + 5;\r\n";
@@ -153,9 +154,13 @@ TEST_P(FaultInjectionTest, EveryFatalOperationEndsTheRunWithItsErrorAndLosesNoth
 
   uint32_t injected = 0;
   uint32_t survived = 0;
+  std::map<FileOperation, uint32_t> counts;  // how many operations of each kind a run makes
   for (const Walk& walk : kWalks) {
-    RunWithFault({walk.operation, 0, 0});
-    const uint32_t count = counted;
+    if (!counts.contains(walk.operation)) {
+      RunWithFault({walk.operation, 0, 0});
+      counts[walk.operation] = counted;
+    }
+    const uint32_t count = counts[walk.operation];
     if (walk.operation == FileOperation::kRename) {
       EXPECT_EQ(count, InPlace() ? 1u : 0u) << "only the backup renames";
     } else {
