@@ -3,7 +3,7 @@
 // shortens the line, each written line fits (maxLineLength + 1 for the doubled-apostrophe
 // piece), the formatter's invariant holds after every line, text pushed back is shorter
 // than the line it came from (so the run ends), the output file holds exactly the lines
-// written, and no character of the source is lost.
+// written, and no character of the source is lost, added or moved out of its order.
 //
 // Input layout (fuzz/corpus/line_loop_fuzz holds seeds in it):
 //   byte 1  bits 0-2 tabSize (taken mod 6), bit 3 hardSpaces
@@ -131,6 +131,44 @@ void CheckNothingLost(const CharCounts& in, const CharCounts& out, bool finished
   }
 }
 
+// The characters of a text that keep their order through formatting: blanks left out,
+// letters without regard to ASCII case.
+std::string OrderedChars(std::string_view text) {
+  std::string chars;
+  for (char ch : text) {
+    const uint8_t c = static_cast<uint8_t>(ch);
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+    chars += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  }
+  return chars;
+}
+
+// A split keeps the line's characters in their order: the piece and the rest hold them,
+// with the "'+" and "'" that close and reopen a broken literal added.
+void CheckSplitKeepsOrder(const CountedString& whole, const CountedString& piece, const CountedString& rest) {
+  const std::string w = OrderedChars(whole.View()), p = OrderedChars(piece.View()), r = OrderedChars(rest.View());
+  if (p + r == w) return;
+  const bool broken = p.size() >= 2 && p.ends_with("'+") && r.starts_with("'");
+  Check(broken && p.substr(0, p.size() - 2) + r.substr(1) == w, "a split changed the line's characters", whole.View());
+}
+
+// The formatted lines (before splitting) hold the characters of the input lines in their
+// order; only the semicolon after a block keyword is dropped. A stopped run wrote the
+// first part of them.
+void CheckOrderKept(const std::vector<std::string>& inputLines, const std::string& formatted, bool finished) {
+  std::string in;
+  for (const std::string& line : inputLines) in += OrderedChars(line);
+  const std::string out = OrderedChars(formatted);
+  size_t i = 0;
+  for (size_t j = 0; j < out.size(); ++j) {
+    while (i < in.size() && in[i] != out[j] && in[i] == ';') ++i;
+    if (i == in.size() || in[i] != out[j]) Fail("the output does not keep the characters of the input in order", formatted);
+    ++i;
+  }
+  while (finished && i < in.size() && in[i] == ';') ++i;
+  Check(!finished || i == in.size(), "a finished run did not write every character of its input");
+}
+
 std::string ReadBack(int fd) {
   std::string bytes;
   char buffer[65536];
@@ -164,17 +202,24 @@ void RunOne(const FuzzInput& input) {
   formatter.ResetState();
 
   std::string written;
+  std::string formatted;    // each pass's line as FormatLine gave it, before splitting
+  bool passBegins = true;   // nothing of this pass is written yet
   size_t nextInputLine = 0;
   CountedString handledPending;  // the pushed-back text that the next pass handles
   LineLoopHooks hooks;
   hooks.lineWritten = [&](const CountedString& line) {
     Check(line.Length() <= m + 1, "a written line is longer than maxLineLength + 1", line.View());
     written.append(line.View()).append("\r\n");
+    if (passBegins) formatted.append(line.View()).append("\n");
+    passBegins = false;
   };
   hooks.lineSplit = [&](const CountedString& whole, const CountedString& piece, const CountedString& rest) {
     Check(whole.Length() > m, "a line no longer than maxLineLength was split", whole.View());
     Check(rest.Length() < whole.Length(), "a split left a line no shorter", whole.View());
     Check(piece.Length() <= m + 1, "a piece is longer than maxLineLength + 1", whole.View());
+    CheckSplitKeepsOrder(whole, piece, rest);
+    if (passBegins) formatted.append(whole.View()).append("\n");
+    passBegins = false;
   };
   hooks.afterLine = [&] {
     const FormatterState& state = formatter.state();
@@ -191,6 +236,7 @@ void RunOne(const FuzzInput& input) {
     Check(state.pendingLine.Length() < handledLength || state.pendingLine.Empty(),
           "text pushed back is no shorter than the line it came from", state.pendingLine.View());
     handledPending = state.pendingLine;
+    passBegins = true;
   };
 
   const int fd = ::memfd_create("kolvex-fuzz-output", MFD_CLOEXEC);
@@ -232,6 +278,7 @@ void RunOne(const FuzzInput& input) {
   out['\r'] -= lineEnds;
   out['\n'] -= lineEnds;
   CheckNothingLost(in, out, result.end == LoopEnd::Finished);
+  CheckOrderKept(inputLines, formatted, result.end == LoopEnd::Finished);
 }
 
 }  // namespace
