@@ -2,6 +2,8 @@
 // formatter state.
 #include "engine/formatter_state.h"
 
+#include <algorithm>
+
 namespace kolvex {
 
 const KeywordList blockKeywords = {"case", "asm",   "begin", "record", "object", "repeat", "end",  "until",
@@ -12,12 +14,15 @@ const KeywordList sectionEndWords = {"procedure", "function",       "constructor
                                      "interface", "implementation", "begin"};
 const KeywordList directiveWords = {"forward", "virtual", "external", "export", "far", "near"};
 
+// From the back, so that the first match is the last one; lengths first, since most words
+// have the length of no entry.
 uint8_t KeywordIndex(const CountedString& word, const KeywordList& list) {
-  uint8_t found = 0;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (list[i] == word) found = static_cast<uint8_t>(i + 1);
+  for (std::size_t i = list.size(); i > 0; --i) {
+    const CountedString& entry = list[i - 1];
+    if (entry.Length() != word.Length()) continue;
+    if (std::equal(entry.View().begin(), entry.View().end(), word.View().begin())) return static_cast<uint8_t>(i);
   }
-  return found;
+  return 0;
 }
 
 CountedString TrimLeadingBlanks(const CountedString& text) {

@@ -160,7 +160,11 @@ WordList::WordList(const WordList& other)
     : base_(other.base_),
       own_(other.own_ ? std::make_unique<Layer>(*other.own_) : nullptr),
       recency_(other.recency_),
-      clock_(other.clock_) {
+      clock_(other.clock_),
+      lastFound_(other.lastFound_),
+      separatorFirstBytes_(other.separatorFirstBytes_),
+      separatorSecondBytes_(other.separatorSecondBytes_),
+      hasBlankEntry_(other.hasBlankEntry_) {
   if (base_) {
     other.baseShared_ = true;
     baseShared_ = true;
@@ -177,7 +181,11 @@ WordList::WordList(WordList&& other) noexcept
       baseShared_(other.baseShared_.load()),
       own_(std::move(other.own_)),
       recency_(std::move(other.recency_)),
-      clock_(other.clock_) {
+      clock_(other.clock_),
+      lastFound_(other.lastFound_),
+      separatorFirstBytes_(other.separatorFirstBytes_),
+      separatorSecondBytes_(other.separatorSecondBytes_),
+      hasBlankEntry_(other.hasBlankEntry_) {
   other.Clear();
 }
 
@@ -188,6 +196,10 @@ WordList& WordList::operator=(WordList&& other) noexcept {
   own_ = std::move(other.own_);
   recency_ = std::move(other.recency_);
   clock_ = other.clock_;
+  lastFound_ = other.lastFound_;
+  separatorFirstBytes_ = other.separatorFirstBytes_;
+  separatorSecondBytes_ = other.separatorSecondBytes_;
+  hasBlankEntry_ = other.hasBlankEntry_;
   other.Clear();
   return *this;
 }
@@ -198,6 +210,10 @@ void WordList::Clear() {
   own_.reset();
   recency_.clear();
   clock_ = 0;
+  lastFound_ = kNone;
+  separatorFirstBytes_.reset();
+  separatorSecondBytes_.reset();
+  hasBlankEntry_ = false;
 }
 
 std::size_t WordList::Size() const { return recency_.size(); }
@@ -220,6 +236,7 @@ std::vector<CountedString> WordList::Entries() const {
 
 // Every own entry is nearer the front than every base entry of the same lowercase text.
 uint32_t WordList::FirstWithLowercase(const CountedString& key) const {
+  if (lastFound_ != kNone && LowercaseEquals(Text(lastFound_), key.View())) return lastFound_;
   const uint32_t hash = LowercaseHash(key.View());
   const auto matches = [&](uint32_t entry) { return LowercaseEquals(Text(entry), key.View()); };
   if (own_) {
@@ -229,6 +246,8 @@ uint32_t WordList::FirstWithLowercase(const CountedString& key) const {
 }
 
 uint32_t WordList::FirstWithoutSpaces(const CountedString& key) const {
+  if (key.Empty() ? !hasBlankEntry_ : !separatorFirstBytes_[key.First()]) return kNone;
+  if (key.Length() >= 2 && !separatorSecondBytes_[key.At(2)]) return kNone;
   const uint32_t hash = WithoutSpacesHash(key.View());
   const auto matches = [&](uint32_t entry) { return WithoutSpacesEquals(Text(entry), key.View()); };
   uint32_t first = kNone;
@@ -254,12 +273,18 @@ void AddWord(WordList& list, const CountedString& text) {
     list.own_->Add(text);
   }
   list.recency_.push_back(++list.clock_);
+  list.lastFound_ = WordList::kNone;
+  const CountedString bare = RemoveSpaces(text);
+  if (bare.Empty()) list.hasBlankEntry_ = true;
+  if (bare.Length() >= 1) list.separatorFirstBytes_.set(bare.At(1));
+  if (bare.Length() >= 2) list.separatorSecondBytes_.set(bare.At(2));
 }
 
 bool FindWord(WordList& list, const CountedString& key) {
   const uint32_t hit = list.FirstWithLowercase(key);
   if (hit == WordList::kNone) return false;
   list.recency_[hit] = ++list.clock_;
+  list.lastFound_ = hit;
   return true;
 }
 

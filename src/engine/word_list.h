@@ -14,6 +14,7 @@
 #pragma once
 
 #include <atomic>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -68,6 +69,14 @@ class WordList {
   // For every entry, base then own, how near the front it is: larger is nearer.
   std::vector<uint64_t> recency_;
   uint64_t clock_ = 0;
+  // The entry that FindWord found last: the first of its lowercase text until an entry is
+  // added, so that RespellWord after FindWord, as SpellWord calls them, needs no lookup.
+  uint32_t lastFound_ = kNone;
+  // The first and second bytes of the entries' texts without spaces (most symbols and
+  // pairs are in no entry), and whether an entry is nothing but spaces.
+  std::bitset<256> separatorFirstBytes_;
+  std::bitset<256> separatorSecondBytes_;
+  bool hasBlankEntry_ = false;
 };
 
 // Makes the list empty.

@@ -19,14 +19,14 @@ uint8_t PosFrom(const CountedString& text, const CountedString& pattern, uint8_t
 }
 
 CountedString LowerCaseString(const CountedString& s) {
-  CountedString result;
-  for (char c : s.View()) result.Append(LowerCaseChar(static_cast<uint8_t>(c)));
+  CountedString result = s;
+  for (int i = 1; i <= s.Length(); ++i) result.Set(i, LowerCaseChar(s.At(i)));
   return result;
 }
 
 CountedString UpperCaseString(const CountedString& s) {
-  CountedString result;
-  for (char c : s.View()) result.Append(UpperCaseChar(static_cast<uint8_t>(c)));
+  CountedString result = s;
+  for (int i = 1; i <= s.Length(); ++i) result.Set(i, UpperCaseChar(s.At(i)));
   return result;
 }
 

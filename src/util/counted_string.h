@@ -52,7 +52,11 @@ class CountedString {
   constexpr CountedString& Append(std::string_view text) {
     const std::size_t room = kMaxLength - length_;
     const std::size_t count = text.size() < room ? text.size() : room;
-    std::copy_n(text.data(), count, bytes_.data() + length_);
+    if (count == 1) {
+      bytes_[length_] = text[0];  // most appends are one character: no call to a block move
+    } else {
+      std::copy_n(text.data(), count, bytes_.data() + length_);
+    }
     length_ = static_cast<uint8_t>(length_ + count);
     return *this;
   }
