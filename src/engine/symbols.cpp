@@ -14,6 +14,14 @@ namespace {
 bool EndsWithSpace(const CountedString& text) { return !text.Empty() && text.Last() == ' '; }
 bool BeginsWithSpace(const CountedString& text) { return !text.Empty() && text.First() == ' '; }
 
+// The position of the first character that is not a space or a tab; 0 when there is none.
+int FirstNonBlank(const CountedString& text) {
+  for (int i = 1; i <= text.Length(); ++i) {
+    if (text.At(i) != ' ' && text.At(i) != '\t') return i;
+  }
+  return 0;
+}
+
 void DropFirst(CountedString& text) { text.DropFront(1); }
 void DropLast(CountedString& text) { text.Truncate(text.Length() - 1); }
 
@@ -60,6 +68,14 @@ CountedString Formatter::TakeString(CountedString& text) {
 void Formatter::HandleSymbol(uint8_t c, CountedString& rest, CountedString& out) {
   FormatterState& s = state_;
   rest.DropFront(1);
+  // A blank comes out as one space whatever the lists hold: the separators list is searched
+  // by texts without spaces, so neither the blank nor a pair that begins with it is found,
+  // and a space alone is never spaced. The common case, taken without the lookups.
+  if (c == ' ' || c == '\t') {
+    static constexpr CountedString space(" ");
+    Append(out, space);
+    return;
+  }
   CountedString sym;
   CountedString tail;
 
@@ -98,9 +114,6 @@ void Formatter::HandleSymbol(uint8_t c, CountedString& rest, CountedString& out)
       s.inString = true;
       tail = TakeString(rest);
       break;
-    case '\t':
-      c = ' ';
-      break;
     default:
       break;
   }
@@ -110,12 +123,11 @@ void Formatter::HandleSymbol(uint8_t c, CountedString& rest, CountedString& out)
   // that the symbol has moved on to the next line (after a semicolon or a comment) or put
   // behind it (a comment or string): that would write its first character twice, or in
   // front of the comment or string.
-  const CountedString look = TrimLeadingBlanks(rest);
-  if (sym.Length() == 1 && tail.Empty() && s.pendingLine.Empty() && !look.Empty() &&
-      FindSeparator(separatorList_, sym + look.First())) {
-    sym.Append(look.First());
-    rest = look;
-    rest.DropFront(1);
+  const int next = FirstNonBlank(rest);
+  if (sym.Length() == 1 && tail.Empty() && s.pendingLine.Empty() && next != 0 &&
+      FindSeparator(separatorList_, sym + rest.At(next))) {
+    sym.Append(rest.At(next));
+    rest.DropFront(next);
   }
   const std::optional<CountedString> found = FindSeparator(separatorList_, sym);
   if (found) sym = *found;

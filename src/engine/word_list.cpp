@@ -125,7 +125,7 @@ struct WordList::Layer {
 
   std::string_view Text(uint32_t number) const {
     const Entry& entry = entries[number - first];
-    return std::string_view(texts).substr(entry.offset, entry.length);
+    return std::string_view(texts.data() + entry.offset, entry.length);
   }
 
   uint32_t SameKeyBefore(uint32_t number) const { return entries[number - first].sameKeyBefore; }
@@ -234,25 +234,28 @@ std::vector<CountedString> WordList::Entries() const {
   return entries;
 }
 
-// Every own entry is nearer the front than every base entry of the same lowercase text.
+// Every own entry is nearer the front than every base entry of the same lowercase text, so
+// the own layer is asked first.
 uint32_t WordList::FirstWithLowercase(const CountedString& key) const {
   if (lastFound_ != kNone && LowercaseEquals(Text(lastFound_), key.View())) return lastFound_;
   const uint32_t hash = LowercaseHash(key.View());
-  const auto matches = [&](uint32_t entry) { return LowercaseEquals(Text(entry), key.View()); };
-  if (own_) {
-    if (const uint32_t entry = own_->byLowercase.Find(hash, matches); entry != kNone) return entry;
+  for (const Layer* layer : {own_.get(), base_.get()}) {
+    if (layer == nullptr) continue;
+    const uint32_t entry = layer->byLowercase.Find(
+        hash, [&](uint32_t candidate) { return LowercaseEquals(layer->Text(candidate), key.View()); });
+    if (entry != kNone) return entry;
   }
-  return base_ ? base_->byLowercase.Find(hash, matches) : kNone;
+  return kNone;
 }
 
 uint32_t WordList::FirstWithoutSpaces(const CountedString& key) const {
   if (key.Empty() ? !hasBlankEntry_ : !separatorFirstBytes_[key.First()]) return kNone;
   if (key.Length() >= 2 && !separatorSecondBytes_[key.At(2)]) return kNone;
   const uint32_t hash = WithoutSpacesHash(key.View());
-  const auto matches = [&](uint32_t entry) { return WithoutSpacesEquals(Text(entry), key.View()); };
   uint32_t first = kNone;
   for (const Layer* layer : {base_.get(), own_.get()}) {
     if (layer == nullptr) continue;
+    const auto matches = [&](uint32_t candidate) { return WithoutSpacesEquals(layer->Text(candidate), key.View()); };
     for (uint32_t entry = layer->byWithoutSpaces.Find(hash, matches); entry != kNone;
          entry = layer->SameKeyBefore(entry)) {
       if (first == kNone || recency_[entry] > recency_[first]) first = entry;
