@@ -49,7 +49,7 @@ void Formatter::OpenBlock(uint8_t group, const CountedString& key, CountedString
     rest = TrimLeadingBlanks(rest);
     after = TakeComment(rest);
   }
-  Append(out, SpellWord(key));
+  Append(out, SpellWord(key, key));
   Append(out, after);
   if (restMovesOn) s.pendingLine = rest;
   s.pendingIndent = 0;
@@ -67,7 +67,7 @@ void Formatter::CloseBlock(const CountedString& key, const CountedString& rest, 
   const BlockEntry entry = PopBlock();
   s.indentLevel -= 1 + entry.savedPendingIndent;
   CutLastLevel(out);
-  Append(out, SpellWord(key));
+  Append(out, SpellWord(key, key));
 }
 
 // then, else, do: a comment right after stays with the keyword; a keyword that ends the
@@ -79,7 +79,7 @@ void Formatter::ContinueStatement(const CountedString& key, CountedString& rest,
   rest = TrimLeadingBlanks(rest);
   const CountedString after = TakeComment(rest);
   const CountedString afterComment = rest;
-  Append(out, SpellWord(key));
+  Append(out, SpellWord(key, key));
   Append(out, after);
   if (rest.Empty()) {
     s.pendingIndent = static_cast<uint8_t>(s.pendingIndent + 1);
@@ -119,7 +119,7 @@ void Formatter::OpenSection(const CountedString& key, const CountedString& rest,
     s.indentLevel += 1;
     if (!IsBlank(rest)) s.pendingLine = rest;
   }
-  Append(out, SpellWord(key));
+  Append(out, SpellWord(key, key));
 }
 
 }  // namespace kolvex

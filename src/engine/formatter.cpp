@@ -96,7 +96,7 @@ CountedString Formatter::FormatLine(const CountedString& line) {
       HandleBlockKeyword(key, rest, out);
     } else {
       if (KeywordIndex(key, routineWords) != 0) s.headerParenDepth = 0;
-      Append(out, SpellWord(word));
+      Append(out, SpellWord(word, key));
     }
   }
   return out;

@@ -84,6 +84,8 @@ class Formatter {
   void HandleSymbol(uint8_t c, CountedString& rest, CountedString& out);
   void SpaceSymbol(bool found, CountedString& sym, CountedString& rest, CountedString& out);
   BlockEntry PopBlock();
+  // SpellWord of a word whose lowercase form the caller has made already.
+  CountedString SpellWord(const CountedString& word, const CountedString& key);
   CountedString AskSpelling(const CountedString& word, const CountedString& key);
 
   // Every text that goes into out or pendingLine is appended here, so that a line which

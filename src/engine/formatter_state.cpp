@@ -17,6 +17,7 @@ const KeywordList directiveWords = {"forward", "virtual", "external", "export", 
 // From the back, so that the first match is the last one; lengths first, since most words
 // have the length of no entry.
 uint8_t KeywordIndex(const CountedString& word, const KeywordList& list) {
+  if (!list.HasLength(word.Length())) return 0;
   for (std::size_t i = list.size(); i > 0; --i) {
     const CountedString& entry = list[i - 1];
     if (entry.Length() != word.Length()) continue;

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <array>
+#include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -35,8 +38,21 @@ inline constexpr CharSet wordStartChars{"ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijkl
 
 // ---- Keyword lists -------------------------------------------------------------------
 
-// A constant list of lowercase words; a word's position in it counts from 1.
-using KeywordList = std::vector<CountedString>;
+// A constant list of lowercase words; a word's position in it counts from 1. It knows the
+// lengths of its words, so that KeywordIndex turns most words away without comparing.
+class KeywordList {
+ public:
+  KeywordList(std::initializer_list<CountedString> words) : words_(words) {
+    for (const CountedString& word : words_) lengths_.set(word.Length());
+  }
+  std::size_t size() const { return words_.size(); }
+  const CountedString& operator[](std::size_t i) const { return words_[i]; }
+  bool HasLength(uint8_t length) const { return lengths_[length]; }
+
+ private:
+  std::vector<CountedString> words_;
+  std::bitset<256> lengths_;
+};
 
 // case asm begin record object repeat | end until | then else do | uses const var type
 extern const KeywordList blockKeywords;

@@ -5,8 +5,9 @@
 
 namespace kolvex {
 
-CountedString Formatter::SpellWord(const CountedString& word) {
-  const CountedString key = LowerCaseString(word);
+CountedString Formatter::SpellWord(const CountedString& word) { return SpellWord(word, LowerCaseString(word)); }
+
+CountedString Formatter::SpellWord(const CountedString& word, const CountedString& key) {
   if (FindWord(wordList_, key)) {
     CountedString answer = key;
     RespellWord(wordList_, answer);
