@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "platform/exit.h"
@@ -18,6 +20,26 @@ namespace {
 constexpr char kCtrlZ = 0x1A;
 
 constexpr bool IsLineStop(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
+
+// The first CR, LF or 0x1A in [from, end), or end: eight bytes at a time, a word whose bytes
+// hold none of the three passing with a few operations (a byte equal to the one looked
+// for becomes zero, and the lowest zero byte of a word is found exactly).
+const char* FindLineStop(const char* from, const char* end) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  const auto zeroBytes = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end - from >= 8; from += 8) {
+      uint64_t word;
+      std::memcpy(&word, from, 8);
+      const uint64_t stops = zeroBytes(word ^ (kOnes * '\r')) | zeroBytes(word ^ (kOnes * '\n')) |
+                             zeroBytes(word ^ (kOnes * static_cast<uint8_t>(kCtrlZ)));
+      if (stops != 0) return from + std::countr_zero(stops) / 8;
+    }
+  }
+  while (from != end && !IsLineStop(*from)) ++from;
+  return from;
+}
 
 // Closing a descriptor that the kernel has released already (EINTR on Linux) is no failure.
 int CloseDescriptor(int fd) { return ::close(fd) == 0 || errno == EINTR ? 0 : errno; }
@@ -136,8 +158,7 @@ std::string_view TextReader::NextLine() {
     if (position_ == filled_ && !Fill()) break;
     const char* start = buffer_.data() + position_;
     const char* const end = buffer_.data() + filled_;
-    const char* stop = start;
-    while (stop != end && !IsLineStop(*stop)) ++stop;
+    const char* stop = FindLineStop(start, end);
     Keep(start, static_cast<size_t>(stop - start));
     position_ += static_cast<size_t>(stop - start);
     if (stop == end) continue;
