@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -123,10 +124,21 @@ TextReader OpenReader(const SourceText& text) {
   return TextReader(fd, CountedString(text.name));
 }
 
+// Whether the text holds a 0x1A anywhere, at the speed of a memory search.
+bool HoldsCtrlZ(const SourceText& text) {
+  std::array<char, kChunk> buffer;
+  uint64_t offset = 0;
+  for (size_t n; (n = ReadAt(text, offset, buffer.data(), buffer.size())) > 0; offset += n) {
+    if (std::memchr(buffer.data(), kCtrlZ, n) != nullptr) return true;
+  }
+  return false;
+}
+
 // The line of the first 0x1A when text follows it: the engine reads nothing after a 0x1A,
 // so formatting would drop that text. 0x1A bytes alone after it are the padding of DOS
 // editors, which the text never held. A line ends at CR, CR LF or a lone LF.
 std::optional<uint32_t> LineOfLostText(const SourceText& text) {
+  if (!HoldsCtrlZ(text)) return std::nullopt;  // most files: no line needs counting
   std::array<char, kChunk> buffer;
   uint32_t line = 1;
   bool afterCr = false;
