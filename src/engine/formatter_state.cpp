@@ -2,8 +2,6 @@
 // formatter state.
 #include "engine/formatter_state.h"
 
-#include <algorithm>
-
 namespace kolvex {
 
 const KeywordList blockKeywords = {"case", "asm",   "begin", "record", "object", "repeat", "end",  "until",
@@ -21,7 +19,9 @@ uint8_t KeywordIndex(const CountedString& word, const KeywordList& list) {
   for (std::size_t i = list.size(); i > 0; --i) {
     const CountedString& entry = list[i - 1];
     if (entry.Length() != word.Length()) continue;
-    if (std::equal(entry.View().begin(), entry.View().end(), word.View().begin())) return static_cast<uint8_t>(i);
+    int same = 1;
+    while (same <= word.Length() && entry.At(same) == word.At(same)) ++same;
+    if (same > word.Length()) return static_cast<uint8_t>(i);
   }
   return 0;
 }

@@ -22,6 +22,12 @@ int FirstNonBlank(const CountedString& text) {
   return 0;
 }
 
+// The two characters as a text, made without copying a whole string.
+CountedString PairOf(uint8_t first, uint8_t second) {
+  const char pair[2] = {static_cast<char>(first), static_cast<char>(second)};
+  return CountedString(std::string_view(pair, 2));
+}
+
 void DropFirst(CountedString& text) { text.DropFront(1); }
 void DropLast(CountedString& text) { text.Truncate(text.Length() - 1); }
 
@@ -125,7 +131,7 @@ void Formatter::HandleSymbol(uint8_t c, CountedString& rest, CountedString& out)
   // front of the comment or string.
   const int next = FirstNonBlank(rest);
   if (sym.Length() == 1 && tail.Empty() && s.pendingLine.Empty() && next != 0 &&
-      FindSeparator(separatorList_, sym + rest.At(next))) {
+      FindSeparator(separatorList_, PairOf(sym.First(), rest.At(next)))) {
     sym.Append(rest.At(next));
     rest.DropFront(next);
   }

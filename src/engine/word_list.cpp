@@ -11,6 +11,7 @@
 #include "engine/word_list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -19,42 +20,34 @@ namespace kolvex {
 
 namespace {
 
-// FNV-1a over the bytes of a key.
-constexpr uint32_t kHashStart = 2166136261u;
-constexpr uint32_t HashStep(uint32_t hash, char c) { return (hash ^ static_cast<uint8_t>(c)) * 16777619u; }
-
-uint32_t LowercaseHash(std::string_view text) {
-  uint32_t hash = kHashStart;
-  for (char c : text) hash = HashStep(hash, static_cast<char>(LowerCaseChar(static_cast<uint8_t>(c))));
-  return hash;
-}
-
-uint32_t WithoutSpacesHash(std::string_view text) {
-  uint32_t hash = kHashStart;
-  for (char c : text) {
-    if (c != ' ') hash = HashStep(hash, c);
+// A hash of a key's bytes taken eight at a time (the last few padded with zeros), mixed
+// by multiplication.
+uint32_t KeyHash(std::string_view key) {
+  constexpr uint64_t kMix = 0xBF58476D1CE4E5B9u;
+  uint64_t hash = 0x9E3779B97F4A7C15u ^ key.size();
+  size_t i = 0;
+  for (; i + 8 <= key.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, key.data() + i, 8);
+    hash = (hash ^ word) * kMix;
+    hash ^= hash >> 31;
   }
-  return hash;
+  if (i < key.size()) {
+    uint64_t word = 0;
+    for (size_t shift = 0; i < key.size(); ++i, shift += 8) word |= uint64_t{static_cast<uint8_t>(key[i])} << shift;
+    hash = (hash ^ word) * kMix;
+    hash ^= hash >> 31;
+  }
+  return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
-// The entry's text lowercased equals key byte for byte (a key with a capital never does).
-bool LowercaseEquals(std::string_view text, std::string_view key) {
-  if (text.size() != key.size()) return false;
-  for (size_t i = 0; i < key.size(); ++i) {
-    if (LowerCaseChar(static_cast<uint8_t>(text[i])) != static_cast<uint8_t>(key[i])) return false;
+// Byte for byte; the keys are a few bytes long, too short to be worth a call to memcmp.
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
   }
   return true;
-}
-
-// The entry's text with its spaces left out equals key byte for byte.
-bool WithoutSpacesEquals(std::string_view text, std::string_view key) {
-  size_t k = 0;
-  for (char c : text) {
-    if (c == ' ') continue;
-    if (k == key.size() || c != key[k]) return false;
-    ++k;
-  }
-  return k == key.size();
 }
 
 }  // namespace
@@ -63,9 +56,13 @@ bool WithoutSpacesEquals(std::string_view text, std::string_view key) {
 // the two indexes. Entries are numbered across the whole list: a layer's entries follow
 // those of the layers before it.
 struct WordList::Layer {
+  // Each entry keeps, one after another in texts, its text as added, its lowercase text
+  // (what FindWord and RespellWord compare with) and its text without spaces (what
+  // FindSeparator compares with).
   struct Entry {
-    uint32_t offset;         // of the text in texts
+    uint32_t offset;  // of the text in texts; the lowercase text follows, then the bare one
     uint8_t length;
+    uint8_t bareLength;
     uint32_t sameKeyBefore;  // the entry added before it with the same text without spaces
   };
 
@@ -127,22 +124,38 @@ struct WordList::Layer {
     const Entry& entry = entries[number - first];
     return std::string_view(texts.data() + entry.offset, entry.length);
   }
+  std::string_view LowercaseText(uint32_t number) const {
+    const Entry& entry = entries[number - first];
+    return std::string_view(texts.data() + entry.offset + entry.length, entry.length);
+  }
+  std::string_view BareText(uint32_t number) const {
+    const Entry& entry = entries[number - first];
+    return std::string_view(texts.data() + entry.offset + 2 * entry.length, entry.bareLength);
+  }
 
   uint32_t SameKeyBefore(uint32_t number) const { return entries[number - first].sameKeyBefore; }
+
+  uint32_t FindLowercase(std::string_view key, uint32_t hash) const {
+    return byLowercase.Find(hash, [&](uint32_t candidate) { return SameText(LowercaseText(candidate), key); });
+  }
+  uint32_t FindBare(std::string_view key, uint32_t hash) const {
+    return byWithoutSpaces.Find(hash, [&](uint32_t candidate) { return SameText(BareText(candidate), key); });
+  }
 
   // The new entry becomes the one that its lowercase text finds, and the head of the chain
   // of its text without spaces.
   void Add(const CountedString& text) {
     const uint32_t number = End();
-    entries.push_back(Entry{static_cast<uint32_t>(texts.size()), text.Length(), kNone});
-    texts.append(text.View());
     const CountedString lower = LowerCaseString(text);
-    byLowercase.Put(LowercaseHash(text.View()), number,
-                    [&](uint32_t other) { return LowercaseEquals(Text(other), lower.View()); });
     const CountedString bare = RemoveSpaces(text);
-    entries.back().sameKeyBefore =
-        byWithoutSpaces.Put(WithoutSpacesHash(text.View()), number,
-                            [&](uint32_t other) { return WithoutSpacesEquals(Text(other), bare.View()); });
+    entries.push_back(Entry{static_cast<uint32_t>(texts.size()), text.Length(), bare.Length(), kNone});
+    texts.append(text.View());
+    texts.append(lower.View());
+    texts.append(bare.View());
+    byLowercase.Put(KeyHash(lower.View()), number,
+                    [&](uint32_t other) { return LowercaseText(other) == lower.View(); });
+    entries.back().sameKeyBefore = byWithoutSpaces.Put(
+        KeyHash(bare.View()), number, [&](uint32_t other) { return BareText(other) == bare.View(); });
   }
 
   uint32_t first;
@@ -237,13 +250,15 @@ std::vector<CountedString> WordList::Entries() const {
 // Every own entry is nearer the front than every base entry of the same lowercase text, so
 // the own layer is asked first.
 uint32_t WordList::FirstWithLowercase(const CountedString& key) const {
-  if (lastFound_ != kNone && LowercaseEquals(Text(lastFound_), key.View())) return lastFound_;
-  const uint32_t hash = LowercaseHash(key.View());
+  const std::string_view text = key.View();
+  if (lastFound_ != kNone) {
+    const Layer& layer = lastFound_ < BaseSize() ? *base_ : *own_;
+    if (SameText(layer.LowercaseText(lastFound_), text)) return lastFound_;
+  }
+  const uint32_t hash = KeyHash(text);
   for (const Layer* layer : {own_.get(), base_.get()}) {
     if (layer == nullptr) continue;
-    const uint32_t entry = layer->byLowercase.Find(
-        hash, [&](uint32_t candidate) { return LowercaseEquals(layer->Text(candidate), key.View()); });
-    if (entry != kNone) return entry;
+    if (const uint32_t entry = layer->FindLowercase(text, hash); entry != kNone) return entry;
   }
   return kNone;
 }
@@ -251,13 +266,12 @@ uint32_t WordList::FirstWithLowercase(const CountedString& key) const {
 uint32_t WordList::FirstWithoutSpaces(const CountedString& key) const {
   if (key.Empty() ? !hasBlankEntry_ : !separatorFirstBytes_[key.First()]) return kNone;
   if (key.Length() >= 2 && !separatorSecondBytes_[key.At(2)]) return kNone;
-  const uint32_t hash = WithoutSpacesHash(key.View());
+  const std::string_view text = key.View();
+  const uint32_t hash = KeyHash(text);
   uint32_t first = kNone;
   for (const Layer* layer : {base_.get(), own_.get()}) {
     if (layer == nullptr) continue;
-    const auto matches = [&](uint32_t candidate) { return WithoutSpacesEquals(layer->Text(candidate), key.View()); };
-    for (uint32_t entry = layer->byWithoutSpaces.Find(hash, matches); entry != kNone;
-         entry = layer->SameKeyBefore(entry)) {
+    for (uint32_t entry = layer->FindBare(text, hash); entry != kNone; entry = layer->SameKeyBefore(entry)) {
       if (first == kNone || recency_[entry] > recency_[first]) first = entry;
     }
   }
@@ -292,9 +306,11 @@ bool FindWord(WordList& list, const CountedString& key) {
 }
 
 void RespellWord(const WordList& list, CountedString& word) {
-  word = LowerCaseString(word);
+  for (int i = 1; i <= word.Length(); ++i) word.Set(i, LowerCaseChar(word.At(i)));
   const uint32_t entry = list.FirstWithLowercase(word);
-  if (entry != WordList::kNone) word = CountedString(list.Text(entry));
+  if (entry == WordList::kNone) return;
+  word.Clear();
+  word.Append(list.Text(entry));
 }
 
 std::optional<CountedString> FindSeparator(const WordList& list, const CountedString& key) {
