@@ -4,10 +4,14 @@
 #include "platform/console.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace kolvex {
 
 namespace {
+
+// The bytes that WriteByte does not put into a cell.
+bool IsControlByte(uint8_t c) { return c == 13 || c == 10 || c == 8 || c == 7; }
 
 bool OnScreen(int column, int row) {
   return column >= 1 && column <= Console::kColumns && row >= 1 && row <= Console::kRows;
@@ -99,8 +103,24 @@ void Console::WriteByte(uint8_t c) {
   Touch();
 }
 
+// Runs of ordinary bytes that end before the row's last cell go straight into the cells;
+// control bytes and the last cell of a row, where the cursor wraps, go through WriteByte.
+// The echo of a long run writes every line this way.
 void Console::Write(const CountedString& text) {
-  for (char c : text.View()) WriteByte(static_cast<uint8_t>(c));
+  const std::string_view bytes = text.View();
+  const uint8_t attribute = textAttribute;
+  size_t next = 0;
+  while (next < bytes.size()) {
+    const size_t room = cursorColumn_ < window_.right ? static_cast<size_t>(window_.right - cursorColumn_) : 0;
+    size_t run = 0;
+    while (run < room && next + run < bytes.size() && !IsControlByte(static_cast<uint8_t>(bytes[next + run]))) ++run;
+    Cell* const cells = &CellAt(cursorColumn_, cursorRow_);
+    for (size_t i = 0; i < run; ++i) cells[i] = Cell{static_cast<uint8_t>(bytes[next + i]), attribute};
+    cursorColumn_ = static_cast<uint8_t>(cursorColumn_ + run);
+    next += run;
+    if (next < bytes.size()) WriteByte(static_cast<uint8_t>(bytes[next++]));
+  }
+  Touch();
 }
 
 void Console::WriteLine(const CountedString& text) {

@@ -178,6 +178,34 @@ TEST_F(ConsoleTest, PassingTheBottomRowScrollsOnlyTheWindowsRows) {
   EXPECT_EQ(Row(8, 11, 13), "   ");
 }
 
+// Every cell different, so that a cell moved in from elsewhere shows: a scroll moves the
+// window's rows up by one and leaves every cell beside, above and below the window alone.
+TEST_F(ConsoleTest, AScrollLeavesEveryCellOutsideTheWindowAsItWas) {
+  const WindowBounds windows[] = {{2, 2, 79, 24}, {11, 6, 13, 8}, {1, 1, 80, 25}, {1, 3, 40, 5}, {41, 10, 80, 12},
+                                  {5, 7, 5, 9}, {3, 4, 60, 4}};
+  for (const WindowBounds& w : windows) {
+    SCOPED_TRACE(::testing::Message() << "window " << int{w.left} << "," << int{w.top} << " to " << int{w.right}
+                                      << "," << int{w.bottom});
+    for (size_t i = 0; i < console.screenCells.size(); ++i) {
+      console.screenCells[i] = Cell{static_cast<uint8_t>(i * 7 + 13), static_cast<uint8_t>(i / 256)};
+    }
+    const auto before = console.screenCells;
+    console.SetWindow(w.left, w.top, w.right, w.bottom);
+    console.GotoXY(1, static_cast<uint8_t>(w.bottom - w.top + 1));
+    console.textAttribute = 0x4F;
+    console.WriteLine("");  // past the bottom row
+    for (int row = 1; row <= Console::kRows; ++row) {
+      for (int column = 1; column <= Console::kColumns; ++column) {
+        const bool inside = column >= w.left && column <= w.right && row >= w.top && row <= w.bottom;
+        const Cell& cell = console.CellAt(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
+        const auto at = [&](int c, int r) { return before[static_cast<size_t>((r - 1) * Console::kColumns + c - 1)]; };
+        const Cell expected = !inside ? at(column, row) : row < w.bottom ? at(column, row + 1) : Cell{' ', 0x4F};
+        ASSERT_EQ(cell, expected) << "column " << column << ", row " << row;
+      }
+    }
+  }
+}
+
 TEST_F(ConsoleTest, TheBottomRightScreenCellScrollsWhenWrittenButNotWhenSetDirectly) {
   for (int row = 1; row <= 25; ++row) console.CellAt(1, static_cast<uint8_t>(row)).character = static_cast<uint8_t>('A' + row - 1);
   console.CellAt(80, 25) = Cell{'#', 0x70};
