@@ -1,6 +1,7 @@
 // Micro-benchmarks of the engine's hot operations: FormatLine on typical lines of a Pascal
 // program, SpellWord against words lists up to 50,000 entries, FindWord missing in a large
-// list, and FindSeparator against the separators list of the example data.
+// list, FindSeparator against the separators list of the example data, copies of a large
+// list, and the echo of a line on the emulated screen.
 //
 //   build-release/bench/kolvex_engine_bench [--benchmark_filter=SpellWord]
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/formatter.h"
+#include "platform/console.h"
 
 namespace kolvex {
 namespace {
@@ -181,6 +183,21 @@ void BM_CopyWordList(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_CopyWordList)->Arg(50000);
+
+// The echo of one formatted line in the output window of the main screen (columns 2 to
+// 79, rows 2 to 24): its bytes into the cells, then the scroll of the window's rows.
+void BM_EchoLine(benchmark::State& state) {
+  Console console;
+  console.Reset();
+  console.SetWindow(2, 2, 79, 24);
+  const CountedString line("      Total:=Total+items[k].price*items[k].count; (* sum *)");
+  for (auto _ : state) {
+    console.WriteLine(line);
+    benchmark::DoNotOptimize(console.screenCells.data());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_EchoLine);
 
 }  // namespace
 }  // namespace kolvex
