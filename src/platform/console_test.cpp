@@ -182,7 +182,8 @@ TEST_F(ConsoleTest, PassingTheBottomRowScrollsOnlyTheWindowsRows) {
 // window's rows up by one and leaves every cell beside, above and below the window alone.
 TEST_F(ConsoleTest, AScrollLeavesEveryCellOutsideTheWindowAsItWas) {
   const WindowBounds windows[] = {{2, 2, 79, 24}, {11, 6, 13, 8}, {1, 1, 80, 25}, {1, 3, 40, 5}, {41, 10, 80, 12},
-                                  {5, 7, 5, 9}, {3, 4, 60, 4}};
+                                  {5, 7, 5, 9},   {3, 4, 60, 4},  {1, 2, 79, 10}, {2, 1, 78, 25}, {3, 5, 78, 9},
+                                  {1, 1, 75, 6},  {4, 20, 80, 25}};
   for (const WindowBounds& w : windows) {
     SCOPED_TRACE(::testing::Message() << "window " << int{w.left} << "," << int{w.top} << " to " << int{w.right}
                                       << "," << int{w.bottom});
