@@ -56,25 +56,27 @@ bool SameText(std::string_view a, std::string_view b) {
 // the two indexes. Entries are numbered across the whole list: a layer's entries follow
 // those of the layers before it.
 struct WordList::Layer {
-  // Each entry keeps, one after another in texts, its text as added, its lowercase text
-  // (what FindWord and RespellWord compare with) and its text without spaces (what
-  // FindSeparator compares with).
+  // Each entry keeps in texts its text as added, then its lowercase text and its text
+  // without spaces (what FindWord and RespellWord, and FindSeparator, compare with), each
+  // only where it differs from the text: a word has no spaces, and many have no capitals.
   struct Entry {
-    uint32_t offset;  // of the text in texts; the lowercase text follows, then the bare one
+    uint32_t offset;  // of the text in texts; the lowercase and the bare text follow
     uint8_t length;
     uint8_t bareLength;
+    bool ownLowercase;       // the lowercase text follows the text
+    bool ownBare;            // the bare text follows them
     uint32_t sameKeyBefore;  // the entry added before it with the same text without spaces
   };
 
   // Entry numbers by the hash of the key that their texts give; linear probing in a table
-  // of a power-of-two size kept at most half full.
+  // of a power-of-two size kept at most three quarters full.
   struct KeyIndex {
     struct Slot {
       uint32_t hash = 0;
       uint32_t entry = kNone;
     };
     std::vector<Slot> slots;
-    size_t used = 0;
+    size_t used = 0;  // at most three quarters of the slots
 
     template <class Matches>
     uint32_t Find(uint32_t hash, const Matches& matches) const {
@@ -90,7 +92,7 @@ struct WordList::Layer {
     // The key now finds entry; returns the entry it found before, or kNone.
     template <class Matches>
     uint32_t Put(uint32_t hash, uint32_t entry, const Matches& matches) {
-      if ((used + 1) * 2 > slots.size()) Grow();
+      if ((used + 1) * 4 > slots.size() * 3) Grow();
       const size_t mask = slots.size() - 1;
       for (size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot& slot = slots[i];
@@ -126,11 +128,13 @@ struct WordList::Layer {
   }
   std::string_view LowercaseText(uint32_t number) const {
     const Entry& entry = entries[number - first];
-    return std::string_view(texts.data() + entry.offset + entry.length, entry.length);
+    return std::string_view(texts.data() + entry.offset + (entry.ownLowercase ? entry.length : 0), entry.length);
   }
   std::string_view BareText(uint32_t number) const {
     const Entry& entry = entries[number - first];
-    return std::string_view(texts.data() + entry.offset + 2 * entry.length, entry.bareLength);
+    if (!entry.ownBare) return std::string_view(texts.data() + entry.offset, entry.length);
+    const size_t after = entry.length * (entry.ownLowercase ? 2u : 1u);
+    return std::string_view(texts.data() + entry.offset + after, entry.bareLength);
   }
 
   uint32_t SameKeyBefore(uint32_t number) const { return entries[number - first].sameKeyBefore; }
@@ -148,10 +152,13 @@ struct WordList::Layer {
     const uint32_t number = End();
     const CountedString lower = LowerCaseString(text);
     const CountedString bare = RemoveSpaces(text);
-    entries.push_back(Entry{static_cast<uint32_t>(texts.size()), text.Length(), bare.Length(), kNone});
+    const bool ownLowercase = !(lower == text);
+    const bool ownBare = bare.Length() != text.Length();
+    entries.push_back(Entry{static_cast<uint32_t>(texts.size()), text.Length(), bare.Length(), ownLowercase,
+                            ownBare, kNone});
     texts.append(text.View());
-    texts.append(lower.View());
-    texts.append(bare.View());
+    if (ownLowercase) texts.append(lower.View());
+    if (ownBare) texts.append(bare.View());
     byLowercase.Put(KeyHash(lower.View()), number,
                     [&](uint32_t other) { return LowercaseText(other) == lower.View(); });
     entries.back().sameKeyBefore = byWithoutSpaces.Put(
