@@ -18,6 +18,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <exception>
 
@@ -35,6 +36,15 @@ namespace kolvex {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The line loop asks the time twice per line, for the key poll and the lazy refresh. Their
+// intervals need no finer time than the few milliseconds of the coarse monotonic clock,
+// which costs a third of a precise reading (the same clock as Clock, a tick behind).
+Clock::time_point CoarseNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return Clock::time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+}
 
 // The line loop shows the screen at most this often.
 constexpr auto kLazyInterval = std::chrono::milliseconds(33);
@@ -141,7 +151,7 @@ void FinishEscape() {
 bool TerminalKeyPressed() {
   ThrowOnPendingSignal();
   if (!presenter.keys.empty()) return true;
-  const Clock::time_point now = Clock::now();
+  const Clock::time_point now = CoarseNow();
   if (now - presenter.lastPoll < kPollInterval) return false;
   presenter.lastPoll = now;
   while (ReadOneInput(0)) {
@@ -250,7 +260,7 @@ std::string StartTerminal() {
   presenter.shownBells = TheConsole().BellCount();
   presenter.keys.clear();
   presenter.decoder = KeyDecoder{};
-  presenter.lastShown = presenter.lastPoll = Clock::now();
+  presenter.lastShown = presenter.lastPoll = CoarseNow();
   presenter.previousKeys = CurrentKeySource();
   SetKeySource(KeySource{TerminalKeyPressed, TerminalReadKey});
   SetScreenFlush(TerminalRefresh);
@@ -274,7 +284,7 @@ bool TerminalStarted() { return presenter.started; }
 
 void TerminalRefresh() {
   if (!presenter.started) return;
-  presenter.lastShown = Clock::now();
+  presenter.lastShown = CoarseNow();
   int rows = 0, columns = 0;
   getmaxyx(stdscr, rows, columns);
   if (rows < Console::kRows || columns < Console::kColumns) {
@@ -306,7 +316,7 @@ void TerminalRefresh() {
 }
 
 void TerminalRefreshLazily() {
-  if (presenter.started && Clock::now() - presenter.lastShown >= kLazyInterval) TerminalRefresh();
+  if (presenter.started && CoarseNow() - presenter.lastShown >= kLazyInterval) TerminalRefresh();
 }
 
 }  // namespace kolvex
