@@ -140,7 +140,7 @@ void Formatter::HandleSymbol(uint8_t c, CountedString& rest, CountedString& out)
 
   SpaceSymbol(found.has_value(), sym, rest, out);
   Append(out, sym);
-  Append(out, tail);
+  if (!tail.Empty()) Append(out, tail);
 }
 
 // Hard spacing puts exactly the listed spaces around a listed symbol; soft spacing keeps
