@@ -14,6 +14,7 @@
 #include "platform/exit.h"
 #include "platform/keyboard.h"
 #include "run/edit_long_line.h"
+#include "run/pending_echo.h"
 #include "run/prepare_files.h"
 #include "run/run_hooks.h"
 #include "run/settings_dialog.h"
@@ -54,18 +55,41 @@ void ConfirmQuit() {
   if (choice < 2) Shutdown();
 }
 
+// ---- The echo ------------------------------------------------------------------------
+
+namespace {
+
+// The lines of the loop reach the output window through the held-back echo; whatever shows
+// the screen or opens a dialog writes out what it holds first.
+PendingEcho& TheEcho() {
+  static PendingEcho echo;
+  return echo;
+}
+
+void FlushEcho() { TheEcho().Flush(TheConsole()); }
+
+}  // namespace
+
 // ---- The engine's questions ----------------------------------------------------------
 
 EngineCallbacks InteractiveCallbacks() {
   EngineCallbacks callbacks;
   callbacks.askSpelling = [](const CountedString& answer, const CountedString& allowedChars, uint8_t fieldWidth) {
+    FlushEcho();
     CountedString text = answer;
     AskText(kam("Zadejte správně (velké/malé písmena):"), text, allowedChars, 4, fieldWidth);
     return text;
   };
-  callbacks.confirmQuit = [] { ConfirmQuit(); };
-  callbacks.editLongLine = [](const CountedString& text) { return EditLongLine(text); };
+  callbacks.confirmQuit = [] {
+    FlushEcho();
+    ConfirmQuit();
+  };
+  callbacks.editLongLine = [](const CountedString& text) {
+    FlushEcho();
+    return EditLongLine(text);
+  };
   callbacks.reportUnbalancedEnd = [](uint32_t) {
+    FlushEcho();
     ShowMessage(kam("Někde chybí BEGIN nebo je navíc END"), 4);
     Shutdown();
   };
@@ -109,8 +133,10 @@ namespace {
 // whether to quit; a signal that arrived meanwhile ends the run with what was written.
 void PollBetweenLines() {
   RaisePendingSignal();
+  TheEcho().FlushIfDue(TheConsole());
   RefreshScreenLazily();
   if (KeyPressed()) {
+    FlushEcho();
     if (ReadKey() == 0) ReadKey();
     ConfirmQuit();
   }
@@ -129,9 +155,11 @@ void PollBetweenLines() {
 [[noreturn]] void RunTheLoop() {
   RunState& run = TheRun();
   LineLoopHooks hooks;
-  hooks.lineWritten = [](const CountedString& line) { TheConsole().WriteLine(line); };
+  TheEcho().Clear();
+  hooks.lineWritten = [](const CountedString& line) { TheEcho().Add(TheConsole(), line); };
   hooks.afterLine = PollBetweenLines;
   const LoopResult result = RunLineLoop(*run.formatter, *run.inputFile, *run.outputFile, hooks, run.lineNumber);
+  FlushEcho();
   switch (result.end) {
     case LoopEnd::Finished:
       ReportCompletion();
