@@ -97,8 +97,11 @@ TmuxSession::TmuxSession(const std::vector<std::string>& command, const TmuxOpti
   // it ended when its pane closes with it, and the shell leaves the exit code in a file.
   // An inner shell notes its process number and becomes the program, so that a signal can
   // be sent to the program itself.
+  // In a sanitizer build the leak check at the program's end is left out: it runs a tracer
+  // beside the program, and when the session's end catches the two in it, the program was
+  // seen spinning for ever after its test was over. The in-process tests keep the check.
   std::string programLine = "sh -c " + Quote("echo $$ > " + pidPath_ + "; exec \"$0\" \"$@\"") +
-                            " env LANG=C.UTF-8 LC_ALL=C.UTF-8";
+                            " env LANG=C.UTF-8 LC_ALL=C.UTF-8 ASAN_OPTIONS=detect_leaks=0";
   for (const std::string& variable : options.environment) programLine += " " + Quote(variable);
   for (const std::string& part : command) programLine += " " + Quote(part);
   programLine += "; echo $? > " + Quote(statusPath_) + "; exec sleep 86400";
