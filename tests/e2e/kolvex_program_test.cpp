@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 
+#include "kolvex_dialog_keys.h"
 #include "tmux_session.h"
 
 namespace kolvex::e2e {
@@ -57,40 +58,14 @@ class KolvexProgramTest : public ::testing::Test {
     return options;
   }
 
-  // Waits for the text, then sends the keys.
-  static void AtText(TmuxSession& session, const std::string& text, std::initializer_list<std::string> keys) {
-    ASSERT_TRUE(session.WaitForText(text)) << "waiting for " << text << "\n" << session.ScreenText();
-    session.SendKeys(keys);
-  }
-  // A name typed into the file prompt's field after the directory it starts with.
-  static void TypeFileName(TmuxSession& session, const std::string& prompt, const std::string& name) {
-    AtText(session, prompt, {"Tab"});
-    session.SendText(name);
-    session.SendKeys({"Enter"});
-  }
-  // A path typed into the emptied field, so that a bare name stays relative.
-  static void TypeWholePath(TmuxSession& session, const std::string& prompt, const std::string& path) {
-    AtText(session, prompt, {"Tab", "Home"});
-    for (int i = 0; i < 40; ++i) session.SendKeys({"DC"});
-    session.SendText(path);
-    session.SendKeys({"Enter"});
-  }
   // The options as they are offered, then "Ano" at "Je všechno OK?".
   static void KeepOptionsAndConfirm(TmuxSession& session) {
-    AtText(session, "Zadej velikost tabelátoru", {"Enter"});
-    AtText(session, "Pokud některé slovo", {"Enter"});
-    AtText(session, "Odmezeřování znaku", {"Enter"});
-    AtText(session, "Zadej maximalní délku", {"Enter"});
-    AtText(session, "Jak provádět dělení", {"Enter"});
-    AtText(session, "Je všechno OK?", {"Enter"});
+    KeepOptions(session);
+    session.SendKeys({"Enter"});
   }
-  // The title, the input and output typed, the configuration file's data files accepted.
   static void AnswerWithConfigFile(TmuxSession& session, const std::string& input, const std::string& output) {
-    AtText(session, "K O L V E X", {"Enter"});
-    TypeFileName(session, "Zadej vstupní soubor:", input);
-    TypeFileName(session, "Zadej výstupní soubor:", output);
-    AtText(session, "Použít jako datové soubory", {"Enter"});
-    KeepOptionsAndConfirm(session);
+    AnswerUpToConfirmation(session, input, output);
+    session.SendKeys({"Enter"});
   }
   static void FinishAtCompletion(TmuxSession& session) {
     AtText(session, "Doba zpracování:", {"Enter"});

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "kolvex_dialog_keys.h"
 #include "tmux_session.h"
 
 namespace kolvex::e2e {
@@ -113,29 +114,6 @@ class KolvexRealConditionsTest : public ::testing::Test {
     TmuxOptions options;
     options.workingDirectory = dir.Path().string();
     return options;
-  }
-
-  static void AtText(TmuxSession& session, const std::string& text, std::initializer_list<std::string> keys) {
-    ASSERT_TRUE(session.WaitForText(text)) << "waiting for " << text << "\n" << session.ScreenText();
-    session.SendKeys(keys);
-  }
-  static void TypeFileName(TmuxSession& session, const std::string& prompt, const std::string& name) {
-    AtText(session, prompt, {"Tab"});
-    session.SendText(name);
-    session.SendKeys({"Enter"});
-  }
-  // The title, the input and output typed, the configuration file's data files accepted,
-  // the options kept; the run starts at the next Enter ("Je všechno OK?" "Ano").
-  static void AnswerUpToConfirmation(TmuxSession& session, const std::string& input, const std::string& output) {
-    AtText(session, "K O L V E X", {"Enter"});
-    TypeFileName(session, "Zadej vstupní soubor:", input);
-    TypeFileName(session, "Zadej výstupní soubor:", output);
-    AtText(session, "Použít jako datové soubory", {"Enter"});
-    for (const char* prompt : {"Zadej velikost tabelátoru", "Pokud některé slovo", "Odmezeřování znaku",
-                               "Zadej maximalní délku", "Jak provádět dělení"}) {
-      AtText(session, prompt, {"Enter"});
-    }
-    ASSERT_TRUE(session.WaitForText("Je všechno OK?")) << session.ScreenText();
   }
 
   // Whether the terminal the program ran in is back in its usual modes: lines edited and
