@@ -90,6 +90,13 @@ bool SplitChoiceAccepted(const CountedString& line, uint8_t s, uint8_t m) {
   return KeywordIndex(pair, twoCharOperators) == 0;
 }
 
+bool AnySplitChoiceAccepted(const CountedString& line, uint8_t m) {
+  for (int s = 1; s <= m; ++s) {
+    if (SplitChoiceAccepted(line, static_cast<uint8_t>(s), m)) return true;
+  }
+  return false;
+}
+
 void Formatter::SplitLongLine(CountedString& line, CountedString& piece) {
   const uint8_t m = settings_.maxLineLength;
 
@@ -97,11 +104,16 @@ void Formatter::SplitLongLine(CountedString& line, CountedString& piece) {
   uint8_t s = m;
   if (settings_.autoSplit) {
     s = quoteOpen ? m : LastBreakPosition(line, m);
-  } else {
+  } else if (AnySplitChoiceAccepted(line, m)) {
     do {
       s = callbacks_.editLongLine(CopyRange(line, 1, static_cast<uint8_t>(m + 1)));
     } while (!SplitChoiceAccepted(line, s, m));
     quoteOpen = QuoteOpenAfter(line, s);
+  } else {
+    // No delimiter in the first m + 1 characters: the window would refuse every choice and
+    // leave the user nothing but to quit, so the line is cut hard after m, as the automatic
+    // mode cuts it.
+    s = m;
   }
 
   CountedString rest;

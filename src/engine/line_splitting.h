@@ -18,5 +18,7 @@ extern const KeywordList twoCharOperators;
 // line[s + 1] must be a delimiter, and the two must not form a two-character operator.
 // Position 0 (an empty piece) is refused like any other refused choice.
 bool SplitChoiceAccepted(const CountedString& line, uint8_t s, uint8_t m);
+// Whether the manual window offers any position that SplitChoiceAccepted takes.
+bool AnySplitChoiceAccepted(const CountedString& line, uint8_t m);
 
 }  // namespace kolvex

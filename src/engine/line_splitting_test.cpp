@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -122,8 +123,8 @@ TEST_P(ManualSplitTest, AsksUntilAChoiceIsAccepted) {
   EngineCallbacks callbacks;
   callbacks.editLongLine = [&](const CountedString& text) {
     EXPECT_EQ(text.Str(), c.line.substr(0, kMax + 1));
-    EXPECT_LT(asked, c.choices.size()) << "asked once more than the answers given";
-    return asked < c.choices.size() ? c.choices[asked++] : c.choices.back();
+    if (asked >= c.choices.size()) throw std::runtime_error("asked once more than the answers given");
+    return c.choices[asked++];
   };
   Formatter formatter(SplitSettings(false), {}, {}, callbacks);
   const SplitResult result = SplitOnce(formatter, c.line);
@@ -150,6 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A letter followed by "(" is accepted: the delimiter may stand after the cut.
         ManualCase{"BeforeADelimiterAccepted", kStatement, {19}, "  x := alpha + beta",
                    "  (gamma, delta) <> epsilon; " + Rep(30, 'z')},
+        // No position the window offers could be accepted (no delimiter in the first m + 1
+        // characters): the line is cut hard after m without asking.
+        ManualCase{"NoAcceptablePositionCutHardWithoutAsking", Rep(70, 'w') + " x;", {}, Rep(60, 'w'),
+                   Rep(10, 'w') + " x;"},
         // Inside a literal the break is made at m - 2 whatever position was chosen.
         ManualCase{"InsideALiteralBrokenAtMMinus2", "  s := 'ab " + Rep(66, 'q') + "';", {13, 11},
                    "  s := 'ab " + Rep(47, 'q') + "'+", "  '" + Rep(19, 'q') + "';"}),
