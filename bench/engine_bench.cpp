@@ -167,7 +167,7 @@ void BM_FindSeparator(benchmark::State& state) {
   const WordList list = ListOf(kSeparators);
   const std::vector<CountedString> keys = {":=", ";", "(", ")", "=", "<>", ",", ".", "[", "+1", "'", ":", "*)"};
   for (auto _ : state) {
-    for (const CountedString& key : keys) benchmark::DoNotOptimize(FindSeparator(list, key));
+    for (const CountedString& key : keys) benchmark::DoNotOptimize(FindSeparator(list, key.View()));
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * keys.size()));
 }

@@ -15,8 +15,8 @@ constexpr uint8_t kLastContinuing = 11;  // then else do
 
 }  // namespace
 
-void Formatter::HandleBlockKeyword(const CountedString& key, CountedString& rest, CountedString& out) {
-  const uint8_t group = KeywordIndex(key, blockKeywords);
+void Formatter::HandleBlockKeyword(uint8_t group, const CountedString& key, std::string_view& rest,
+                                   CountedString& out) {
   if (group <= kLastOpening) {
     OpenBlock(group, key, rest, out);
   } else if (group <= kLastClosing) {
@@ -30,9 +30,9 @@ void Formatter::HandleBlockKeyword(const CountedString& key, CountedString& rest
 
 // case, asm, begin, record, object, repeat. The continuation levels pending become part of
 // the block's indentation; everything after the keyword but case goes to the next line.
-void Formatter::OpenBlock(uint8_t group, const CountedString& key, CountedString& rest, CountedString& out) {
+void Formatter::OpenBlock(uint8_t group, const CountedString& key, std::string_view& rest, CountedString& out) {
   FormatterState& s = state_;
-  if (!IsBlank(out) && group <= kLastLineStart) {
+  if (!IsBlank(out.View()) && group <= kLastLineStart) {
     s.pendingLine = key;
     Append(s.pendingLine, rest);
     return;
@@ -42,24 +42,24 @@ void Formatter::OpenBlock(uint8_t group, const CountedString& key, CountedString
   s.indentLevel += 1;
 
   const bool restMovesOn = group > 1;
-  CountedString after;
+  std::string_view after;
   if (restMovesOn) {
     rest = TrimLeadingBlanks(rest);
-    if (rest.First() == ';') rest.DropFront(1);  // begin; is begin alone
+    if (!rest.empty() && rest.front() == ';') rest.remove_prefix(1);  // begin; is begin alone
     rest = TrimLeadingBlanks(rest);
     after = TakeComment(rest);
   }
-  Append(out, SpellWord(key, key));
+  Append(out, SpellWord(key.View(), key));
   Append(out, after);
-  if (restMovesOn) s.pendingLine = rest;
+  if (restMovesOn) s.pendingLine = CountedString(rest);
   s.pendingIndent = 0;
 }
 
 // end, until: close whatever block is on top and line up with the line that opened it.
 // The rest (a semicolon, an else, the condition) stays on this line.
-void Formatter::CloseBlock(const CountedString& key, const CountedString& rest, CountedString& out) {
+void Formatter::CloseBlock(const CountedString& key, std::string_view rest, CountedString& out) {
   FormatterState& s = state_;
-  if (!IsBlank(out)) {
+  if (!IsBlank(out.View())) {
     s.pendingLine = key;
     Append(s.pendingLine, rest);
     return;
@@ -67,32 +67,32 @@ void Formatter::CloseBlock(const CountedString& key, const CountedString& rest, 
   const BlockEntry entry = PopBlock();
   s.indentLevel -= 1 + entry.savedPendingIndent;
   CutLastLevel(out);
-  Append(out, SpellWord(key, key));
+  Append(out, SpellWord(key.View(), key));
 }
 
 // then, else, do: a comment right after stays with the keyword; a keyword that ends the
 // line, or is followed by a block-start word, gives the next line one more continuation
 // level; another word keeps the statement on this line.
-void Formatter::ContinueStatement(const CountedString& key, CountedString& rest, CountedString& out) {
+void Formatter::ContinueStatement(const CountedString& key, std::string_view& rest, CountedString& out) {
   FormatterState& s = state_;
-  const CountedString saved = rest;
+  const std::string_view saved = rest;
   rest = TrimLeadingBlanks(rest);
-  const CountedString after = TakeComment(rest);
-  const CountedString afterComment = rest;
-  Append(out, SpellWord(key, key));
+  const std::string_view after = TakeComment(rest);
+  const std::string_view afterComment = rest;
+  Append(out, SpellWord(key.View(), key));
   Append(out, after);
-  if (rest.Empty()) {
+  if (rest.empty()) {
     s.pendingIndent = static_cast<uint8_t>(s.pendingIndent + 1);
     return;
   }
   rest = TrimLeadingBlanks(rest);
-  if (!wordStartChars.Contains(rest.First())) return;
+  if (rest.empty() || !wordStartChars.Contains(static_cast<uint8_t>(rest.front()))) return;
 
   // As written: only the lowercase spellings of the block-start words count here.
-  const CountedString next = TakeWord(rest);
+  const std::string_view next = TakeWord(rest);
   if (KeywordIndex(next, blockStartWords) != 0) {
     s.pendingIndent = static_cast<uint8_t>(s.pendingIndent + 1);
-    s.pendingLine = after.Empty() ? saved : afterComment;
+    s.pendingLine = CountedString(after.empty() ? saved : afterComment);
   } else {
     s.pendingIndent = 0;
     rest = saved;
@@ -102,10 +102,10 @@ void Formatter::ContinueStatement(const CountedString& key, CountedString& rest,
 // uses, const, var, type: outside a routine heading they open a declaration section (in
 // place of one already open) whose declarations begin on the next line; inside a heading's
 // parameter list they are ordinary words.
-void Formatter::OpenSection(const CountedString& key, const CountedString& rest, CountedString& out) {
+void Formatter::OpenSection(const CountedString& key, std::string_view rest, CountedString& out) {
   FormatterState& s = state_;
   if (s.headerParenDepth == -1) {
-    if (!IsBlank(out)) {
+    if (!IsBlank(out.View())) {
       s.pendingLine = key;
       Append(s.pendingLine, rest);
       return;
@@ -117,9 +117,9 @@ void Formatter::OpenSection(const CountedString& key, const CountedString& rest,
     }
     s.sectionOpen = true;
     s.indentLevel += 1;
-    if (!IsBlank(rest)) s.pendingLine = rest;
+    if (!IsBlank(rest)) s.pendingLine = CountedString(rest);
   }
-  Append(out, SpellWord(key, key));
+  Append(out, SpellWord(key.View(), key));
 }
 
 }  // namespace kolvex

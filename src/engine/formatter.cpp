@@ -11,6 +11,7 @@ Formatter::Formatter(const Settings& settings, WordList words, WordList separato
     : settings_(settings),
       wordList_(std::move(words)),
       separatorList_(std::move(separators)),
+      singleSeparators_(separatorList_),
       callbacks_(std::move(callbacks)) {
   ResetState();
 }
@@ -29,14 +30,15 @@ void Formatter::ResetState() {
   state_.lineOverflowed = false;
 }
 
-void Formatter::Append(CountedString& target, const CountedString& text) {
-  if (target.Length() + text.Length() > CountedString::kMaxLength) state_.lineOverflowed = true;
+void Formatter::Append(CountedString& target, std::string_view text) {
+  if (target.Length() + text.size() > CountedString::kMaxLength) state_.lineOverflowed = true;
   target.Append(text);
 }
 
 void Formatter::AppendSpaces(CountedString& target, int count) {
+  if (count <= 0) return;
   if (target.Length() + count > CountedString::kMaxLength) state_.lineOverflowed = true;
-  while (count-- > 0 && !target.Full()) target.Append(' ');
+  target.AppendRepeated(' ', count);
 }
 
 // The length minus tabSize is a byte: an out shorter than one level wraps round to 255 and
@@ -53,18 +55,21 @@ BlockEntry Formatter::PopBlock() {
   return kolvex::PopBlock(state_.blockStack, currentInputLine, callbacks_.reportUnbalancedEnd);
 }
 
+// The line is copied once, and the steps read it through rest, a view that moves on as
+// they take words, symbols, comments and strings off its front.
 CountedString Formatter::FormatLine(const CountedString& line) {
   FormatterState& s = state_;
   s.lineOverflowed = false;
-  CountedString rest = line;
+  const CountedString text = line;  // rest must not see pendingLine change, should line be it
+  std::string_view rest = text.View();
   CountedString out;
 
   // A line that begins inside a comment or a string passes unchanged up to its end; what
   // follows the end becomes the next line.
   if (s.commentState != 0 || s.inString) {
-    if (s.commentState != 0) out = TakeComment(rest);
-    if (s.inString) out = TakeString(rest);
-    s.pendingLine = rest;
+    if (s.commentState != 0) out = CountedString(TakeComment(rest));
+    if (s.inString) out = CountedString(TakeString(rest));
+    s.pendingLine = CountedString(rest);
     return out;
   }
 
@@ -75,27 +80,28 @@ CountedString Formatter::FormatLine(const CountedString& line) {
   // word, whose block folds them in; any other line uses them for itself alone.
   if (s.pendingIndent > 0) {
     AppendSpaces(out, settings_.tabSize * s.pendingIndent);
-    CountedString copy = rest;
-    if (KeywordIndex(LowerCaseString(TakeWord(copy)), blockStartWords) == 0) s.pendingIndent = 0;
+    std::string_view copy = rest;
+    if (KeywordIndex(LowerCaseWord(TakeWord(copy)).View(), blockStartWords) == 0) s.pendingIndent = 0;
   }
 
-  while (s.pendingLine.Empty() && !rest.Empty()) {
-    const uint8_t c = rest.First();
+  while (s.pendingLine.Empty() && !rest.empty()) {
+    const auto c = static_cast<uint8_t>(rest.front());
     if (!wordStartChars.Contains(c)) {
       HandleSymbol(c, rest, out);
       continue;
     }
-    const CountedString word = TakeWord(rest);
-    const CountedString key = LowerCaseString(word);
-    if (s.sectionOpen && IsBlockStackEmpty(s.blockStack) && KeywordIndex(key, sectionEndWords) != 0) {
+    const std::string_view word = TakeWord(rest);
+    const CountedString key = LowerCaseWord(word);
+    const KeywordRoles roles = RolesOf(key.View());
+    if (roles.sectionEnd && s.sectionOpen && IsBlockStackEmpty(s.blockStack)) {
       s.sectionOpen = false;
       s.indentLevel -= 1;
       CutFirstLevel(out);
     }
-    if (KeywordIndex(key, blockKeywords) != 0) {
-      HandleBlockKeyword(key, rest, out);
+    if (roles.blockKeyword != 0) {
+      HandleBlockKeyword(roles.blockKeyword, key, rest, out);
     } else {
-      if (KeywordIndex(key, routineWords) != 0) s.headerParenDepth = 0;
+      if (roles.routine) s.headerParenDepth = 0;
       Append(out, SpellWord(word, key));
     }
   }

@@ -6,8 +6,13 @@
 // EngineCallbacks, which the caller fills.
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "engine/settings.h"
 #include "engine/word_list.h"
@@ -32,6 +37,23 @@ struct EngineCallbacks {
   std::function<void(uint32_t inputLine)> reportUnbalancedEnd;
 };
 
+// FindSeparator's answers for the single characters, asked once when a formatter is made:
+// the formatter never changes its separators list, and most symbols are looked up alone.
+class SingleSeparators {
+ public:
+  explicit SingleSeparators(const WordList& separators);
+  std::optional<std::string_view> Find(uint8_t c) const {
+    if (!listed_[c]) return std::nullopt;
+    return std::string_view(texts_).substr(offsets_[c], lengths_[c]);
+  }
+
+ private:
+  std::string texts_;
+  std::array<uint16_t, 256> offsets_{};
+  std::array<uint8_t, 256> lengths_{};
+  std::bitset<256> listed_;
+};
+
 class Formatter {
  public:
   Formatter(const Settings& settings, WordList words, WordList separators, EngineCallbacks callbacks);
@@ -51,18 +73,19 @@ class Formatter {
   // (unknownWordPolicy), which is added to the list. May ask the user and end the run.
   CountedString SpellWord(const CountedString& word);
   // The comment at the front of text (or the part of an open one up to its end, or all of
-  // text while it goes on); text keeps what follows, and so does pendingLine. Empty, and
-  // nothing changed, when no comment is open or begins here.
-  CountedString TakeComment(CountedString& text);
+  // text while it goes on), as a view into text's bytes; text moves past it, and
+  // pendingLine gets what follows. Empty, and nothing changed, when no comment is open or
+  // begins here.
+  std::string_view TakeComment(std::string_view& text);
   // The rest of an open string up to and including its closing apostrophe (all of text
-  // while it goes on); text keeps what follows.
-  CountedString TakeString(CountedString& text);
+  // while it goes on); text moves past it.
+  std::string_view TakeString(std::string_view& text);
 
   const Settings& settings() const { return settings_; }
   FormatterState& state() { return state_; }
   const FormatterState& state() const { return state_; }
   WordList& wordList() { return wordList_; }
-  WordList& separatorList() { return separatorList_; }
+  const WordList& separatorList() const { return separatorList_; }
   EngineCallbacks& callbacks() { return callbacks_; }
 
   // The input line being formatted, for the unbalanced-end report.
@@ -72,26 +95,34 @@ class Formatter {
   Settings settings_;
   WordList wordList_;
   WordList separatorList_;
+  SingleSeparators singleSeparators_;
   FormatterState state_;
   EngineCallbacks callbacks_;
 
-  // The steps of FormatLine (block_keywords.cpp, symbols.cpp).
-  void HandleBlockKeyword(const CountedString& key, CountedString& rest, CountedString& out);
-  void OpenBlock(uint8_t group, const CountedString& key, CountedString& rest, CountedString& out);
-  void CloseBlock(const CountedString& key, const CountedString& rest, CountedString& out);
-  void ContinueStatement(const CountedString& key, CountedString& rest, CountedString& out);
-  void OpenSection(const CountedString& key, const CountedString& rest, CountedString& out);
-  void HandleSymbol(uint8_t c, CountedString& rest, CountedString& out);
-  void SpaceSymbol(bool found, CountedString& sym, CountedString& rest, CountedString& out);
+  // The steps of FormatLine (block_keywords.cpp, symbols.cpp). rest is the part of the
+  // line not yet formatted, a view into the line's bytes.
+  void HandleBlockKeyword(uint8_t group, const CountedString& key, std::string_view& rest, CountedString& out);
+  void OpenBlock(uint8_t group, const CountedString& key, std::string_view& rest, CountedString& out);
+  void CloseBlock(const CountedString& key, std::string_view rest, CountedString& out);
+  void ContinueStatement(const CountedString& key, std::string_view& rest, CountedString& out);
+  void OpenSection(const CountedString& key, std::string_view rest, CountedString& out);
+  void HandleSymbol(uint8_t c, std::string_view& rest, CountedString& out);
+  void SpaceSymbol(bool found, CountedString& sym, std::string_view& rest, CountedString& out);
   BlockEntry PopBlock();
-  // SpellWord of a word whose lowercase form the caller has made already.
-  CountedString SpellWord(const CountedString& word, const CountedString& key);
-  CountedString AskSpelling(const CountedString& word, const CountedString& key);
+  // SpellWord of a word whose lowercase form the caller has made already; the spelling as
+  // the words list holds it, valid until the list next changes.
+  std::string_view SpellWord(std::string_view word, const CountedString& key);
+  CountedString AskSpelling(std::string_view word, const CountedString& key);
 
   // Every text that goes into out or pendingLine is appended here, so that a line which
   // cannot hold it is noted in lineOverflowed.
-  void Append(CountedString& target, const CountedString& text);
+  void Append(CountedString& target, std::string_view text);
+  void Append(CountedString& target, const CountedString& text) { Append(target, text.View()); }
   void AppendSpaces(CountedString& target, int count);
+  void AppendChar(CountedString& target, uint8_t c) {
+    if (target.Full()) state_.lineOverflowed = true;
+    target.Append(c);
+  }
   // Cuts one level of indentation (tabSize characters) off the end or the front of out.
   void CutLastLevel(CountedString& out) const;
   void CutFirstLevel(CountedString& out) const;

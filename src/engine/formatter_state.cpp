@@ -12,39 +12,90 @@ const KeywordList sectionEndWords = {"procedure", "function",       "constructor
                                      "interface", "implementation", "begin"};
 const KeywordList directiveWords = {"forward", "virtual", "external", "export", "far", "near"};
 
-// From the back, so that the first match is the last one; lengths first, since most words
-// have the length of no entry.
-uint8_t KeywordIndex(const CountedString& word, const KeywordList& list) {
-  if (!list.HasLength(word.Length())) return 0;
+// From the back, so that the first match is the last one; most words have the length or
+// the first letter of no entry and are turned away before any comparison.
+uint8_t KeywordIndex(std::string_view word, const KeywordList& list) {
+  if (!list.MayHold(word)) return 0;
   for (std::size_t i = list.size(); i > 0; --i) {
-    const CountedString& entry = list[i - 1];
-    if (entry.Length() != word.Length()) continue;
-    int same = 1;
-    while (same <= word.Length() && entry.At(same) == word.At(same)) ++same;
-    if (same > word.Length()) return static_cast<uint8_t>(i);
+    if (list[i - 1].View() == word) return static_cast<uint8_t>(i);
   }
   return 0;
 }
 
-CountedString TrimLeadingBlanks(const CountedString& text) {
-  int first = 1;
-  while (first <= text.Length() && (text.At(first) == ' ' || text.At(first) == '\t')) ++first;
-  return CountedString(text.View().substr(first - 1));
-}
+namespace {
 
-bool IsBlank(const CountedString& text) {
-  for (char c : text.View()) {
-    if (c != ' ' && c != '\t') return false;
+// The words of blockKeywords, routineWords and sectionEndWords with their roles, in a table
+// of 64 slots with linear probing: at most 26 words, so a word that is none of them meets an
+// empty slot after a probe or two.
+class RoleTable {
+ public:
+  RoleTable() {
+    for (const KeywordList* list : {&blockKeywords, &routineWords, &sectionEndWords}) {
+      for (std::size_t i = 0; i < list->size(); ++i) {
+        const std::string_view word = (*list)[i].View();
+        Slot& slot = SlotFor(word);
+        slot.word = word;
+        slot.roles = {KeywordIndex(word, blockKeywords), KeywordIndex(word, routineWords) != 0,
+                      KeywordIndex(word, sectionEndWords) != 0};
+      }
+    }
   }
-  return true;
+
+  KeywordRoles Find(std::string_view key) const {
+    if (key.empty()) return {};
+    for (std::size_t i = Home(key);; i = (i + 1) % kSlots) {
+      const Slot& slot = slots_[i];
+      if (slot.word.empty()) return {};
+      if (slot.word == key) return slot.roles;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 64;
+  struct Slot {
+    std::string_view word;
+    KeywordRoles roles;
+  };
+
+  static std::size_t Home(std::string_view key) {
+    return (key.size() * 37 + static_cast<uint8_t>(key.front()) * 11 + static_cast<uint8_t>(key.back())) % kSlots;
+  }
+  Slot& SlotFor(std::string_view word) {
+    for (std::size_t i = Home(word);; i = (i + 1) % kSlots) {
+      if (slots_[i].word.empty() || slots_[i].word == word) return slots_[i];
+    }
+  }
+
+  std::array<Slot, kSlots> slots_{};
+};
+
+}  // namespace
+
+KeywordRoles RolesOf(std::string_view key) {
+  static const RoleTable table;
+  return table.Find(key);
 }
 
-CountedString TakeWord(CountedString& text) {
-  int length = 0;
-  while (length < text.Length() && !delimiterChars.Contains(text.At(length + 1))) ++length;
-  const CountedString word(text.View().substr(0, length));
-  text.DropFront(length);
+std::string_view TrimLeadingBlanks(std::string_view text) {
+  std::size_t first = 0;
+  while (first < text.size() && (text[first] == ' ' || text[first] == '\t')) ++first;
+  return text.substr(first);
+}
+
+bool IsBlank(std::string_view text) { return TrimLeadingBlanks(text).empty(); }
+
+std::string_view TakeWord(std::string_view& text) {
+  std::size_t length = 0;
+  while (length < text.size() && !delimiterChars.Contains(static_cast<uint8_t>(text[length]))) ++length;
+  const std::string_view word = text.substr(0, length);
+  text.remove_prefix(length);
   return word;
+}
+
+CountedString LowerCaseWord(std::string_view word) {
+  CountedString key(word);
+  for (int i = 1; i <= key.Length(); ++i) key.Set(i, LowerCaseChar(key.At(i)));
+  return key;
 }
 
 void InitBlockStack(BlockStack& stack) { stack.entries.clear(); }

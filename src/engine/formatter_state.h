@@ -39,19 +39,27 @@ inline constexpr CharSet wordStartChars{"ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijkl
 // ---- Keyword lists -------------------------------------------------------------------
 
 // A constant list of lowercase words; a word's position in it counts from 1. It knows the
-// lengths of its words, so that KeywordIndex turns most words away without comparing.
+// lengths and the first letters of its words, so that KeywordIndex turns most words away
+// without comparing.
 class KeywordList {
  public:
   KeywordList(std::initializer_list<CountedString> words) : words_(words) {
-    for (const CountedString& word : words_) lengths_.set(word.Length());
+    for (const CountedString& word : words_) {
+      lengths_.set(word.Length());
+      firstBytes_.set(word.First());
+    }
   }
   std::size_t size() const { return words_.size(); }
   const CountedString& operator[](std::size_t i) const { return words_[i]; }
-  bool HasLength(uint8_t length) const { return lengths_[length]; }
+  bool MayHold(std::string_view word) const {
+    return !word.empty() && word.size() < lengths_.size() && lengths_[word.size()] &&
+           firstBytes_[static_cast<uint8_t>(word[0])];
+  }
 
  private:
   std::vector<CountedString> words_;
   std::bitset<256> lengths_;
+  std::bitset<256> firstBytes_;
 };
 
 // case asm begin record object repeat | end until | then else do | uses const var type
@@ -67,18 +75,33 @@ extern const KeywordList directiveWords;
 
 // The position (from 1) of the entry equal to word byte for byte, case included; 0 when
 // there is none.
-uint8_t KeywordIndex(const CountedString& word, const KeywordList& list);
+uint8_t KeywordIndex(std::string_view word, const KeywordList& list);
+
+// What the keyword lists say of a word that the line formatter meets, found by one lookup
+// in place of one per list: its position in blockKeywords (0 for none), and whether
+// routineWords and sectionEndWords hold it.
+struct KeywordRoles {
+  uint8_t blockKeyword = 0;
+  bool routine = false;
+  bool sectionEnd = false;
+};
+KeywordRoles RolesOf(std::string_view key);
 
 // ---- Scanning ------------------------------------------------------------------------
+//
+// The text still to be read of a line is always the end part of it, so these work on
+// views: moving on through a line copies nothing.
 
 // The text without its leading spaces and tabs; blanks alone give the empty text.
-CountedString TrimLeadingBlanks(const CountedString& text);
+std::string_view TrimLeadingBlanks(std::string_view text);
 // Whether the text is empty or holds only spaces and tabs.
-bool IsBlank(const CountedString& text);
+bool IsBlank(std::string_view text);
 // Takes the longest run of characters outside delimiterChars off the front of text and
 // returns it; text keeps what follows. A text that begins with a delimiter gives the empty
 // word and stays as it was.
-CountedString TakeWord(CountedString& text);
+std::string_view TakeWord(std::string_view& text);
+// The word in lowercase, the key by which the lists and keyword lists know it.
+CountedString LowerCaseWord(std::string_view word);
 
 // ---- Block stack ---------------------------------------------------------------------
 

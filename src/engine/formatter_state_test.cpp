@@ -26,7 +26,7 @@ TEST(KeywordIndex, GivesThePositionOfTheExactWord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
-    EXPECT_EQ(KeywordIndex(CountedString(c.word), *c.list), c.index);
+    EXPECT_EQ(KeywordIndex(c.word, *c.list), c.index);
   }
 }
 
@@ -40,8 +40,8 @@ TEST(Scanning, TrimLeadingBlanksDropsSpacesAndTabs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(TrimLeadingBlanks(CountedString(c.text)).Str(), c.trimmed);
-    EXPECT_EQ(IsBlank(CountedString(c.text)), std::string(c.trimmed).empty());
+    EXPECT_EQ(TrimLeadingBlanks(c.text), c.trimmed);
+    EXPECT_EQ(IsBlank(c.text), std::string(c.trimmed).empty());
   }
 }
 
@@ -59,9 +59,9 @@ TEST(Scanning, TakeWordTakesTheRunBeforeTheFirstDelimiter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    CountedString text(c.text);
-    EXPECT_EQ(TakeWord(text).Str(), c.word);
-    EXPECT_EQ(text.Str(), c.rest);
+    std::string_view text(c.text);
+    EXPECT_EQ(TakeWord(text), c.word);
+    EXPECT_EQ(text, c.rest);
   }
 }
 

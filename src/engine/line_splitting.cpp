@@ -74,7 +74,7 @@ struct Continuation {
 };
 
 Continuation ContinuationOf(const CountedString& piece, const CountedString& rest) {
-  return {LeadingSpaces(piece), TrimLeadingBlanks(rest)};
+  return {LeadingSpaces(piece), CountedString(TrimLeadingBlanks(rest.View()))};
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ bool SplitChoiceAccepted(const CountedString& line, uint8_t s, uint8_t m) {
   CountedString pair;
   pair += before;
   pair += after;
-  return KeywordIndex(pair, twoCharOperators) == 0;
+  return KeywordIndex(pair.View(), twoCharOperators) == 0;
 }
 
 bool AnySplitChoiceAccepted(const CountedString& line, uint8_t m) {

@@ -5,28 +5,26 @@
 
 namespace kolvex {
 
-CountedString Formatter::SpellWord(const CountedString& word) { return SpellWord(word, LowerCaseString(word)); }
+CountedString Formatter::SpellWord(const CountedString& word) {
+  return CountedString(SpellWord(word.View(), LowerCaseString(word)));
+}
 
-CountedString Formatter::SpellWord(const CountedString& word, const CountedString& key) {
-  if (FindWord(wordList_, key)) {
-    CountedString answer = key;
-    RespellWord(wordList_, answer);
-    return answer;
-  }
-  const CountedString answer = settings_.unknownWordPolicy == AskUser ? AskSpelling(word, key) : word;
-  AddWord(wordList_, answer);
-  return answer;
+// A word found is written as the entry found (FindWord, then RespellWord, in one lookup).
+std::string_view Formatter::SpellWord(std::string_view word, const CountedString& key) {
+  if (const std::optional<std::string_view> spelling = FindSpelling(wordList_, key)) return *spelling;
+  const CountedString answer = settings_.unknownWordPolicy == AskUser ? AskSpelling(word, key) : CountedString(word);
+  return AddWord(wordList_, answer);
 }
 
 // Asks until the answer is the same word. The field takes only the word's own characters
 // in either case; an empty answer asks whether to quit and, when the run goes on, offers
 // the word as written again, while a different word comes back for correction.
-CountedString Formatter::AskSpelling(const CountedString& word, const CountedString& key) {
+CountedString Formatter::AskSpelling(std::string_view word, const CountedString& key) {
   const CountedString allowedChars = key + UpperCaseString(key);
-  const uint8_t fieldWidth = static_cast<uint8_t>(word.Length() + 2);
+  const uint8_t fieldWidth = static_cast<uint8_t>(word.size() + 2);
   CountedString answer;
   for (;;) {
-    if (answer.Empty()) answer = word;
+    if (answer.Empty()) answer = CountedString(word);
     answer = callbacks_.askSpelling(answer, allowedChars, fieldWidth);
     if (answer.Empty()) {
       callbacks_.confirmQuit();

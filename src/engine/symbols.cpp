@@ -11,98 +11,119 @@ namespace kolvex {
 
 namespace {
 
-bool EndsWithSpace(const CountedString& text) { return !text.Empty() && text.Last() == ' '; }
-bool BeginsWithSpace(const CountedString& text) { return !text.Empty() && text.First() == ' '; }
+bool EndsWithSpace(const CountedString& text) { return text.Last() == ' '; }
+bool BeginsWithSpace(std::string_view text) { return !text.empty() && text.front() == ' '; }
 
-// The position of the first character that is not a space or a tab; 0 when there is none.
-int FirstNonBlank(const CountedString& text) {
-  for (int i = 1; i <= text.Length(); ++i) {
-    if (text.At(i) != ' ' && text.At(i) != '\t') return i;
-  }
-  return 0;
+// The index of the first character that is not a space or a tab; npos when there is none.
+std::size_t FirstNonBlank(std::string_view text) { return text.find_first_not_of(" \t"); }
+
+// Leading spaces (not tabs) off, but never the last character.
+std::string_view TrimLeftSpaces(std::string_view text) {
+  std::size_t drop = 0;
+  while (drop + 1 < text.size() && text[drop] == ' ') ++drop;
+  return text.substr(drop);
+}
+
+// The length of out without its trailing spaces.
+int LengthWithoutTrailingSpaces(const CountedString& out) {
+  int n = out.Length();
+  while (n > 0 && out.At(n) == ' ') --n;
+  return n;
 }
 
 // The two characters as a text, made without copying a whole string.
-CountedString PairOf(uint8_t first, uint8_t second) {
-  const char pair[2] = {static_cast<char>(first), static_cast<char>(second)};
-  return CountedString(std::string_view(pair, 2));
+std::string_view PairOf(char (&pair)[2], uint8_t first, char second) {
+  pair[0] = static_cast<char>(first);
+  pair[1] = second;
+  return std::string_view(pair, 2);
 }
 
-void DropFirst(CountedString& text) { text.DropFront(1); }
-void DropLast(CountedString& text) { text.Truncate(text.Length() - 1); }
+// The symbols that HandleSymbol does more with than space them: the end of a statement, a
+// routine heading's parentheses, comments and strings.
+constexpr CharSet symbolsWithRules{";(){'"};
 
 }  // namespace
 
-CountedString Formatter::TakeComment(CountedString& text) {
+SingleSeparators::SingleSeparators(const WordList& separators) {
+  for (int c = 0; c < 256; ++c) {
+    const char key = static_cast<char>(c);
+    const std::optional<std::string_view> found = FindSeparator(separators, std::string_view(&key, 1));
+    if (!found) continue;
+    listed_.set(c);
+    offsets_[c] = static_cast<uint16_t>(texts_.size());
+    lengths_[c] = static_cast<uint8_t>(found->size());
+    texts_.append(*found);
+  }
+}
+
+std::string_view Formatter::TakeComment(std::string_view& text) {
   FormatterState& s = state_;
-  if (text.First() == '{' && s.commentState != 2) s.commentState = 1;
-  if (text.Length() >= 2 && text.At(1) == '(' && text.At(2) == '*' && s.commentState != 1) s.commentState = 2;
+  if (!text.empty() && text[0] == '{' && s.commentState != 2) s.commentState = 1;
+  if (text.size() >= 2 && text[0] == '(' && text[1] == '*' && s.commentState != 1) s.commentState = 2;
   if (s.commentState == 0) return {};
 
   // Comments do not nest: a brace comment ends only at "}", a paren-star one only at a ")"
   // right after a "*" of the same text.
-  int closing = text.Length();
-  for (int i = 1; i <= text.Length() && s.commentState != 0; ++i) {
-    const uint8_t c = text.At(i);
-    if ((s.commentState == 1 && c == '}') || (s.commentState == 2 && c == ')' && i > 1 && text.At(i - 1) == '*')) {
-      s.commentState = 0;
-      closing = i;
-    }
+  const bool brace = s.commentState == 1;
+  std::size_t closing = text.size();
+  if (const std::size_t end = brace ? text.find('}') : text.find("*)"); end != std::string_view::npos) {
+    s.commentState = 0;
+    closing = end + (brace ? 1 : 2);
   }
-  CountedString comment = text;
-  comment.Truncate(closing);
-  text.DropFront(closing);
-  s.pendingLine = text;
+  const std::string_view comment = text.substr(0, closing);
+  text.remove_prefix(closing);
+  s.pendingLine = CountedString(text);
   return comment;
 }
 
-CountedString Formatter::TakeString(CountedString& text) {
-  int closing = text.Length();
-  for (int i = 1; i <= text.Length(); ++i) {
-    if (text.At(i) == '\'') {
-      state_.inString = false;
-      closing = i;
-      break;
-    }
+std::string_view Formatter::TakeString(std::string_view& text) {
+  std::size_t closing = text.size();
+  if (const std::size_t apostrophe = text.find('\''); apostrophe != std::string_view::npos) {
+    state_.inString = false;
+    closing = apostrophe + 1;
   }
-  CountedString piece = text;
-  piece.Truncate(closing);
-  text.DropFront(closing);
+  const std::string_view piece = text.substr(0, closing);
+  text.remove_prefix(closing);
   return piece;
 }
 
-void Formatter::HandleSymbol(uint8_t c, CountedString& rest, CountedString& out) {
+void Formatter::HandleSymbol(uint8_t c, std::string_view& rest, CountedString& out) {
   FormatterState& s = state_;
-  rest.DropFront(1);
+  rest.remove_prefix(1);
   // A blank comes out as one space whatever the lists hold: the separators list is searched
   // by texts without spaces, so neither the blank nor a pair that begins with it is found,
   // and a space alone is never spaced. The common case, taken without the lookups.
   if (c == ' ' || c == '\t') {
-    static constexpr CountedString space(" ");
-    Append(out, space);
+    AppendChar(out, ' ');
+    return;
+  }
+  // Neither spaced nor otherwise handled: most symbols, taken without the lookups.
+  const bool mayBeListed = MayBeginSeparator(separatorList_, c);
+  if (!mayBeListed && !symbolsWithRules.Contains(c)) {
+    AppendChar(out, c);
     return;
   }
   CountedString sym;
-  CountedString tail;
+  std::string_view tail;  // a comment or string that follows the symbol on this line
 
   switch (c) {
     case ';': {
-      CountedString look = TrimLeadingBlanks(rest);
-      const CountedString next = LowerCaseString(TakeWord(look));
-      if (s.headerParenDepth > 0 || KeywordIndex(next, directiveWords) != 0) break;
+      std::string_view look = TrimLeadingBlanks(rest);
+      const CountedString next = LowerCaseWord(TakeWord(look));
+      if (s.headerParenDepth > 0 || KeywordIndex(next.View(), directiveWords) != 0) break;
       rest = TrimLeadingBlanks(rest);
       tail = TakeComment(rest);
-      s.pendingLine = rest;
+      s.pendingLine = CountedString(rest);
       s.headerParenDepth = -1;
       break;
     }
     case '(':
-      if (rest.First() == '*') {
-        rest.DropFront(1);
+      if (!rest.empty() && rest.front() == '*') {
+        rest.remove_prefix(1);
         s.commentState = 2;
         tail = TakeComment(rest);
         sym = CountedString("(*");
-        if (IsBlank(out) && s.sectionOpen) CutLastLevel(out);
+        if (IsBlank(out.View()) && s.sectionOpen) CutLastLevel(out);
       } else if (s.headerParenDepth >= 0) {
         s.headerParenDepth = static_cast<int8_t>(s.headerParenDepth + 1);
       }
@@ -114,7 +135,7 @@ void Formatter::HandleSymbol(uint8_t c, CountedString& rest, CountedString& out)
     case '{':
       s.commentState = 1;
       tail = TakeComment(rest);
-      if (IsBlank(out) && s.sectionOpen) CutLastLevel(out);
+      if (IsBlank(out.View()) && s.sectionOpen) CutLastLevel(out);
       break;
     case '\'':
       s.inString = true;
@@ -129,36 +150,39 @@ void Formatter::HandleSymbol(uint8_t c, CountedString& rest, CountedString& out)
   // that the symbol has moved on to the next line (after a semicolon or a comment) or put
   // behind it (a comment or string): that would write its first character twice, or in
   // front of the comment or string.
-  const int next = FirstNonBlank(rest);
-  if (sym.Length() == 1 && tail.Empty() && s.pendingLine.Empty() && next != 0 &&
-      FindSeparator(separatorList_, PairOf(sym.First(), rest.At(next)))) {
-    sym.Append(rest.At(next));
-    rest.DropFront(next);
+  if (mayBeListed && sym.Length() == 1 && tail.empty() && s.pendingLine.Empty()) {
+    const std::size_t next = FirstNonBlank(rest);
+    char pair[2];
+    if (next != std::string_view::npos && FindSeparator(separatorList_, PairOf(pair, c, rest[next]))) {
+      sym.Append(static_cast<uint8_t>(rest[next]));
+      rest.remove_prefix(next + 1);
+    }
   }
-  const std::optional<CountedString> found = FindSeparator(separatorList_, sym);
-  if (found) sym = *found;
+  const std::optional<std::string_view> found =
+      sym.Length() == 1 ? singleSeparators_.Find(c) : FindSeparator(separatorList_, sym.View());
+  if (found) sym = CountedString(*found);
 
   SpaceSymbol(found.has_value(), sym, rest, out);
   Append(out, sym);
-  if (!tail.Empty()) Append(out, tail);
+  if (!tail.empty()) Append(out, tail);
 }
 
 // Hard spacing puts exactly the listed spaces around a listed symbol; soft spacing keeps
 // the input's spaces and adds only the missing ones, never doubling a space.
-void Formatter::SpaceSymbol(bool found, CountedString& sym, CountedString& rest, CountedString& out) {
+void Formatter::SpaceSymbol(bool found, CountedString& sym, std::string_view& rest, CountedString& out) {
   if (settings_.hardSpaces && found) {
-    rest = TrimLeft(rest);
-    const CountedString trimmed = TrimRight(out);
-    if (!trimmed.Empty() && !delimiterChars.Contains(trimmed.Last())) {
-      out = trimmed;
-    } else if (EndsWithSpace(out) && BeginsWithSpace(sym)) {
-      DropFirst(sym);
+    rest = TrimLeftSpaces(rest);
+    const int trimmed = LengthWithoutTrailingSpaces(out);
+    if (trimmed > 0 && !delimiterChars.Contains(out.At(trimmed))) {
+      out.Truncate(trimmed);
+    } else if (EndsWithSpace(out) && BeginsWithSpace(sym.View())) {
+      sym.DropFront(1);
     }
     return;
   }
-  if (sym == CountedString(" ")) return;
-  if (EndsWithSpace(out) && BeginsWithSpace(sym)) DropFirst(sym);
-  if (BeginsWithSpace(rest) && EndsWithSpace(sym)) DropLast(sym);
+  if (sym.View() == " ") return;
+  if (EndsWithSpace(out) && BeginsWithSpace(sym.View())) sym.DropFront(1);
+  if (BeginsWithSpace(rest) && EndsWithSpace(sym)) sym.Truncate(sym.Length() - 1);
 }
 
 }  // namespace kolvex

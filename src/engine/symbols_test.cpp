@@ -39,9 +39,9 @@ TEST(TakeComment, TakesTheCommentAtTheFrontAndPushesTheRestBack) {
     SCOPED_TRACE(c.text);
     Formatter formatter = test::MakeFormatter({});
     formatter.state().commentState = c.stateBefore;
-    CountedString text(c.text);
-    EXPECT_EQ(formatter.TakeComment(text).Str(), c.comment);
-    EXPECT_EQ(text.Str(), c.rest);
+    std::string_view text(c.text);
+    EXPECT_EQ(formatter.TakeComment(text), c.comment);
+    EXPECT_EQ(text, c.rest);
     EXPECT_EQ(formatter.state().pendingLine.Str(), c.rest);
     EXPECT_EQ(formatter.state().commentState, c.stateAfter);
   }
@@ -52,9 +52,9 @@ TEST(TakeComment, WithoutACommentChangesNothing) {
     SCOPED_TRACE(text);
     Formatter formatter = test::MakeFormatter({});
     formatter.state().pendingLine = CountedString("kept");
-    CountedString rest(text);
-    EXPECT_TRUE(formatter.TakeComment(rest).Empty());
-    EXPECT_EQ(rest.Str(), text);
+    std::string_view rest(text);
+    EXPECT_TRUE(formatter.TakeComment(rest).empty());
+    EXPECT_EQ(rest, text);
     EXPECT_EQ(formatter.state().pendingLine.Str(), "kept");
     EXPECT_EQ(formatter.state().commentState, 0);
   }
@@ -77,9 +77,9 @@ TEST(TakeString, TakesUpToTheFirstApostrophe) {
     SCOPED_TRACE(c.text);
     Formatter formatter = test::MakeFormatter({});
     formatter.state().inString = true;
-    CountedString text(c.text);
-    EXPECT_EQ(formatter.TakeString(text).Str(), c.piece);
-    EXPECT_EQ(text.Str(), c.rest);
+    std::string_view text(c.text);
+    EXPECT_EQ(formatter.TakeString(text), c.piece);
+    EXPECT_EQ(text, c.rest);
     EXPECT_EQ(formatter.state().inString, c.stillOpen);
   }
 }

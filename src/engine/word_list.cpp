@@ -20,23 +20,40 @@ namespace kolvex {
 
 namespace {
 
-// A hash of a key's bytes taken eight at a time (the last few padded with zeros), mixed
-// by multiplication.
-uint32_t KeyHash(std::string_view key) {
+uint64_t Load64(const char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  return word;
+}
+
+uint64_t Load32(const char* bytes) {
+  uint32_t word;
+  std::memcpy(&word, bytes, 4);
+  return word;
+}
+
+uint64_t Mix(uint64_t hash, uint64_t word) {
   constexpr uint64_t kMix = 0xBF58476D1CE4E5B9u;
-  uint64_t hash = 0x9E3779B97F4A7C15u ^ key.size();
-  size_t i = 0;
-  for (; i + 8 <= key.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, key.data() + i, 8);
-    hash = (hash ^ word) * kMix;
-    hash ^= hash >> 31;
-  }
-  if (i < key.size()) {
-    uint64_t word = 0;
-    for (size_t shift = 0; i < key.size(); ++i, shift += 8) word |= uint64_t{static_cast<uint8_t>(key[i])} << shift;
-    hash = (hash ^ word) * kMix;
-    hash ^= hash >> 31;
+  hash = (hash ^ word) * kMix;
+  return hash ^ (hash >> 31);
+}
+
+// A hash of a key's bytes, mixed by multiplication: eight at a time, the last eight (or,
+// for a key of four to seven, the first and the last four) read as one word, so that no
+// byte is handled alone but in keys of one to three bytes. The length is mixed in first,
+// so overlapping reads cannot make two keys of different lengths alike.
+uint32_t KeyHash(std::string_view key) {
+  const char* bytes = key.data();
+  const std::size_t n = key.size();
+  uint64_t hash = 0x9E3779B97F4A7C15u ^ n;
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) hash = Mix(hash, Load64(bytes + i));
+    hash = Mix(hash, Load64(bytes + n - 8));
+  } else if (n >= 4) {
+    hash = Mix(hash, Load32(bytes) << 32 | Load32(bytes + n - 4));
+  } else if (n > 0) {
+    const auto byte = [&](std::size_t i) { return uint64_t{static_cast<uint8_t>(bytes[i])}; };
+    hash = Mix(hash, byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16);
   }
   return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
@@ -92,7 +109,7 @@ struct WordList::Layer {
     // The key now finds entry; returns the entry it found before, or kNone.
     template <class Matches>
     uint32_t Put(uint32_t hash, uint32_t entry, const Matches& matches) {
-      if ((used + 1) * 4 > slots.size() * 3) Grow();
+      if ((used + 1) * 2 > slots.size()) Grow();
       const size_t mask = slots.size() - 1;
       for (size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot& slot = slots[i];
@@ -148,21 +165,35 @@ struct WordList::Layer {
 
   // The new entry becomes the one that its lowercase text finds, and the head of the chain
   // of its text without spaces.
-  void Add(const CountedString& text) {
+  uint32_t Add(std::string_view text) {
     const uint32_t number = End();
-    const CountedString lower = LowerCaseString(text);
-    const CountedString bare = RemoveSpaces(text);
-    const bool ownLowercase = !(lower == text);
-    const bool ownBare = bare.Length() != text.Length();
-    entries.push_back(Entry{static_cast<uint32_t>(texts.size()), text.Length(), bare.Length(), ownLowercase,
-                            ownBare, kNone});
-    texts.append(text.View());
-    if (ownLowercase) texts.append(lower.View());
-    if (ownBare) texts.append(bare.View());
-    byLowercase.Put(KeyHash(lower.View()), number,
-                    [&](uint32_t other) { return LowercaseText(other) == lower.View(); });
-    entries.back().sameKeyBefore = byWithoutSpaces.Put(
-        KeyHash(bare.View()), number, [&](uint32_t other) { return BareText(other) == bare.View(); });
+    bool ownLowercase = false;
+    bool ownBare = false;
+    for (const char c : text) {
+      ownLowercase |= c >= 'A' && c <= 'Z';
+      ownBare |= c == ' ';
+    }
+    const auto offset = static_cast<uint32_t>(texts.size());
+    texts.append(text);
+    if (ownLowercase) {
+      for (const char c : text) texts.push_back(static_cast<char>(LowerCaseChar(static_cast<uint8_t>(c))));
+    }
+    std::size_t bareLength = text.size();
+    if (ownBare) {
+      const std::size_t bareStart = texts.size();
+      for (const char c : text) {
+        if (c != ' ') texts.push_back(c);
+      }
+      bareLength = texts.size() - bareStart;
+    }
+    entries.push_back(Entry{offset, static_cast<uint8_t>(text.size()), static_cast<uint8_t>(bareLength),
+                            ownLowercase, ownBare, kNone});
+    const std::string_view lower = LowercaseText(number);
+    const std::string_view bare = BareText(number);
+    byLowercase.Put(KeyHash(lower), number, [&](uint32_t other) { return LowercaseText(other) == lower; });
+    entries.back().sameKeyBefore =
+        byWithoutSpaces.Put(KeyHash(bare), number, [&](uint32_t other) { return BareText(other) == bare; });
+    return number;
   }
 
   uint32_t first;
@@ -182,6 +213,7 @@ WordList::WordList(const WordList& other)
       recency_(other.recency_),
       clock_(other.clock_),
       lastFound_(other.lastFound_),
+      baseShadowed_(other.baseShadowed_),
       separatorFirstBytes_(other.separatorFirstBytes_),
       separatorSecondBytes_(other.separatorSecondBytes_),
       hasBlankEntry_(other.hasBlankEntry_) {
@@ -203,6 +235,7 @@ WordList::WordList(WordList&& other) noexcept
       recency_(std::move(other.recency_)),
       clock_(other.clock_),
       lastFound_(other.lastFound_),
+      baseShadowed_(std::move(other.baseShadowed_)),
       separatorFirstBytes_(other.separatorFirstBytes_),
       separatorSecondBytes_(other.separatorSecondBytes_),
       hasBlankEntry_(other.hasBlankEntry_) {
@@ -217,6 +250,7 @@ WordList& WordList::operator=(WordList&& other) noexcept {
   recency_ = std::move(other.recency_);
   clock_ = other.clock_;
   lastFound_ = other.lastFound_;
+  baseShadowed_ = std::move(other.baseShadowed_);
   separatorFirstBytes_ = other.separatorFirstBytes_;
   separatorSecondBytes_ = other.separatorSecondBytes_;
   hasBlankEntry_ = other.hasBlankEntry_;
@@ -231,6 +265,7 @@ void WordList::Clear() {
   recency_.clear();
   clock_ = 0;
   lastFound_ = kNone;
+  baseShadowed_.clear();
   separatorFirstBytes_.reset();
   separatorSecondBytes_.reset();
   hasBlankEntry_ = false;
@@ -255,7 +290,8 @@ std::vector<CountedString> WordList::Entries() const {
 }
 
 // Every own entry is nearer the front than every base entry of the same lowercase text, so
-// the own layer is asked first.
+// the base answers for a text only while no own entry shadows its entry for it. Most words
+// a run looks up are loaded ones, found so with one probe of the smaller table.
 uint32_t WordList::FirstWithLowercase(const CountedString& key) const {
   const std::string_view text = key.View();
   if (lastFound_ != kNone) {
@@ -263,17 +299,16 @@ uint32_t WordList::FirstWithLowercase(const CountedString& key) const {
     if (SameText(layer.LowercaseText(lastFound_), text)) return lastFound_;
   }
   const uint32_t hash = KeyHash(text);
-  for (const Layer* layer : {own_.get(), base_.get()}) {
-    if (layer == nullptr) continue;
-    if (const uint32_t entry = layer->FindLowercase(text, hash); entry != kNone) return entry;
+  if (base_) {
+    const uint32_t entry = base_->FindLowercase(text, hash);
+    if (entry != kNone && !(entry < baseShadowed_.size() && baseShadowed_[entry])) return entry;
   }
-  return kNone;
+  return own_ ? own_->FindLowercase(text, hash) : kNone;
 }
 
-uint32_t WordList::FirstWithoutSpaces(const CountedString& key) const {
-  if (key.Empty() ? !hasBlankEntry_ : !separatorFirstBytes_[key.First()]) return kNone;
-  if (key.Length() >= 2 && !separatorSecondBytes_[key.At(2)]) return kNone;
-  const std::string_view text = key.View();
+uint32_t WordList::FirstWithoutSpaces(std::string_view text) const {
+  if (text.empty() ? !hasBlankEntry_ : !separatorFirstBytes_[static_cast<uint8_t>(text[0])]) return kNone;
+  if (text.size() >= 2 && !separatorSecondBytes_[static_cast<uint8_t>(text[1])]) return kNone;
   const uint32_t hash = KeyHash(text);
   uint32_t first = kNone;
   for (const Layer* layer : {base_.get(), own_.get()}) {
@@ -288,28 +323,36 @@ uint32_t WordList::FirstWithoutSpaces(const CountedString& key) const {
 void InitWordList(WordList& list) { list.Clear(); }
 
 // Into the loaded entries while no copy shares them, else into the list's own.
-void AddWord(WordList& list, const CountedString& text) {
-  if (!list.baseShared_) {
-    if (!list.base_) list.base_ = std::make_shared<WordList::Layer>(0);
-    list.base_->Add(text);
-  } else {
-    if (!list.own_) list.own_ = std::make_unique<WordList::Layer>(list.BaseSize());
-    list.own_->Add(text);
+std::string_view AddWord(WordList& list, const CountedString& text) {
+  const bool intoBase = !list.baseShared_;
+  if (intoBase && !list.base_) list.base_ = std::make_shared<WordList::Layer>(0);
+  if (!intoBase && !list.own_) list.own_ = std::make_unique<WordList::Layer>(list.BaseSize());
+  WordList::Layer* layer = intoBase ? list.base_.get() : list.own_.get();
+  const uint32_t entry = layer->Add(text.View());
+  if (!intoBase && list.base_) {
+    const std::string_view lower = layer->LowercaseText(entry);
+    if (const uint32_t shadowed = list.base_->FindLowercase(lower, KeyHash(lower)); shadowed != WordList::kNone) {
+      list.baseShadowed_.resize(list.BaseSize());
+      list.baseShadowed_[shadowed] = true;
+    }
   }
   list.recency_.push_back(++list.clock_);
   list.lastFound_ = WordList::kNone;
-  const CountedString bare = RemoveSpaces(text);
-  if (bare.Empty()) list.hasBlankEntry_ = true;
-  if (bare.Length() >= 1) list.separatorFirstBytes_.set(bare.At(1));
-  if (bare.Length() >= 2) list.separatorSecondBytes_.set(bare.At(2));
+  const std::string_view bare = layer->BareText(entry);
+  if (bare.empty()) list.hasBlankEntry_ = true;
+  if (bare.size() >= 1) list.separatorFirstBytes_.set(static_cast<uint8_t>(bare[0]));
+  if (bare.size() >= 2) list.separatorSecondBytes_.set(static_cast<uint8_t>(bare[1]));
+  return layer->Text(entry);
 }
 
-bool FindWord(WordList& list, const CountedString& key) {
+bool FindWord(WordList& list, const CountedString& key) { return FindSpelling(list, key).has_value(); }
+
+std::optional<std::string_view> FindSpelling(WordList& list, const CountedString& key) {
   const uint32_t hit = list.FirstWithLowercase(key);
-  if (hit == WordList::kNone) return false;
+  if (hit == WordList::kNone) return std::nullopt;
   list.recency_[hit] = ++list.clock_;
   list.lastFound_ = hit;
-  return true;
+  return list.Text(hit);
 }
 
 void RespellWord(const WordList& list, CountedString& word) {
@@ -320,11 +363,13 @@ void RespellWord(const WordList& list, CountedString& word) {
   word.Append(list.Text(entry));
 }
 
-std::optional<CountedString> FindSeparator(const WordList& list, const CountedString& key) {
+std::optional<std::string_view> FindSeparator(const WordList& list, std::string_view key) {
   const uint32_t entry = list.FirstWithoutSpaces(key);
   if (entry == WordList::kNone) return std::nullopt;
-  return CountedString(list.Text(entry));
+  return list.Text(entry);
 }
+
+bool MayBeginSeparator(const WordList& list, uint8_t c) { return list.separatorFirstBytes_[c]; }
 
 void FreeWordList(WordList& list) { list.Clear(); }
 

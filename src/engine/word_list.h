@@ -46,10 +46,12 @@ class WordList {
   static constexpr uint32_t kNone = UINT32_MAX;
 
   friend void InitWordList(WordList& list);
-  friend void AddWord(WordList& list, const CountedString& text);
+  friend std::string_view AddWord(WordList& list, const CountedString& text);
   friend bool FindWord(WordList& list, const CountedString& key);
+  friend std::optional<std::string_view> FindSpelling(WordList& list, const CountedString& key);
+  friend bool MayBeginSeparator(const WordList& list, uint8_t c);
   friend void RespellWord(const WordList& list, CountedString& word);
-  friend std::optional<CountedString> FindSeparator(const WordList& list, const CountedString& key);
+  friend std::optional<std::string_view> FindSeparator(const WordList& list, std::string_view key);
   friend void FreeWordList(WordList& list);
 
   void Clear();
@@ -58,7 +60,7 @@ class WordList {
   // The entry nearest the front whose lowercase text is key, or kNone.
   uint32_t FirstWithLowercase(const CountedString& key) const;
   // The entry nearest the front whose text without spaces is key, or kNone.
-  uint32_t FirstWithoutSpaces(const CountedString& key) const;
+  uint32_t FirstWithoutSpaces(std::string_view key) const;
 
   // The entries loaded before the first copy was made; shared by the copies and, once
   // shared, never changed by any of them.
@@ -72,6 +74,9 @@ class WordList {
   // The entry that FindWord found last: the first of its lowercase text until an entry is
   // added, so that RespellWord after FindWord, as SpellWord calls them, needs no lookup.
   uint32_t lastFound_ = kNone;
+  // Base entries for whose lowercase text an own entry was added since: the own layer,
+  // nearer the front, answers for them. Every other base entry answers without asking it.
+  std::vector<bool> baseShadowed_;
   // The first and second bytes of the entries' texts without spaces (most symbols and
   // pairs are in no entry), and whether an entry is nothing but spaces.
   std::bitset<256> separatorFirstBytes_;
@@ -81,18 +86,26 @@ class WordList {
 
 // Makes the list empty.
 void InitWordList(WordList& list);
-// A copy of text becomes the new first entry.
-void AddWord(WordList& list, const CountedString& text);
+// A copy of text becomes the new first entry; the copy is returned, valid until the list
+// next changes.
+std::string_view AddWord(WordList& list, const CountedString& text);
 // Whether an entry equals key (already lowercase) without regard to case; the first such
 // entry moves to the front. A miss leaves the list as it was.
 bool FindWord(WordList& list, const CountedString& key);
+// FindWord, then the stored spelling of the entry found, as RespellWord gives it, in one
+// lookup; valid until the list next changes. None, and the list unchanged, on a miss.
+std::optional<std::string_view> FindSpelling(WordList& list, const CountedString& key);
 // word becomes the stored spelling of the first entry equal to it without regard to case;
 // without one it stays, in lowercase. The order is not changed.
 void RespellWord(const WordList& list, CountedString& word);
 // The text of the first entry whose text without its spaces equals key byte for byte, or
-// none. A key holding a space never matches, nor (for any key but the empty one, which no
-// caller passes) an entry of spaces only. The order is not changed.
-std::optional<CountedString> FindSeparator(const WordList& list, const CountedString& key);
+// none; the text stays valid until the list changes. A key holding a space never matches,
+// nor (for any key but the empty one, which no caller passes) an entry of spaces only. The
+// order is not changed.
+std::optional<std::string_view> FindSeparator(const WordList& list, std::string_view key);
+// Whether the text without spaces of some entry begins with c: FindSeparator finds nothing
+// for a key that begins otherwise.
+bool MayBeginSeparator(const WordList& list, uint8_t c);
 // Frees every entry; the list is empty afterwards.
 void FreeWordList(WordList& list);
 

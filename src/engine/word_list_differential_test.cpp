@@ -45,9 +45,9 @@ struct PlainList {
     }
   }
 
-  std::optional<CountedString> Separator(const CountedString& key) const {
+  std::optional<std::string_view> Separator(const CountedString& key) const {
     for (const CountedString& entry : entries) {
-      if (RemoveSpaces(entry) == key) return entry;
+      if (RemoveSpaces(entry) == key) return entry.View();
     }
     return std::nullopt;
   }
@@ -102,12 +102,22 @@ void Step(RandomOperations& r, std::vector<Pair>& lists, std::string& trace) {
   if (what < 35) {
     const CountedString text = r.Text(4);
     trace += "Add(" + text.Str() + ") ";
-    AddWord(pair.indexed, text);
+    ASSERT_EQ(AddWord(pair.indexed, text), text.View()) << trace;
     pair.plain.Add(text);
-  } else if (what < 60) {
+  } else if (what < 48) {
     const CountedString key = r.Key(3);
     trace += "Find(" + key.Str() + ") ";
     ASSERT_EQ(FindWord(pair.indexed, key), pair.plain.Find(key)) << trace;
+  } else if (what < 60) {
+    // FindWord and RespellWord as one lookup.
+    const CountedString key = r.Key(3);
+    trace += "FindSpelling(" + key.Str() + ") ";
+    const std::optional<std::string_view> spelling = FindSpelling(pair.indexed, key);
+    CountedString expected = key;
+    const bool found = pair.plain.Find(key);
+    if (found) pair.plain.Respell(expected);
+    ASSERT_EQ(spelling.has_value(), found) << trace;
+    if (found) ASSERT_EQ(*spelling, expected.View()) << trace;
   } else if (what < 72) {
     CountedString indexedWord = r.Text(3);
     CountedString plainWord = indexedWord;
@@ -118,7 +128,7 @@ void Step(RandomOperations& r, std::vector<Pair>& lists, std::string& trace) {
   } else if (what < 87) {
     const CountedString key = r.Below(3) == 0 ? r.Text(4) : RemoveSpaces(r.Text(4));
     trace += "Separator(" + key.Str() + ") ";
-    ASSERT_EQ(FindSeparator(pair.indexed, key), pair.plain.Separator(key)) << trace;
+    ASSERT_EQ(FindSeparator(pair.indexed, key.View()), pair.plain.Separator(key)) << trace;
   } else if (what < 93) {
     trace += "Copy ";
     if (lists.size() < 6) {
@@ -183,7 +193,7 @@ TEST(WordListDifferential, LargeLoadedListAndItsCopies) {
         file.plain.Add(text);
       }
       const CountedString bare = RemoveSpaces(r.Text(6));
-      ASSERT_EQ(FindSeparator(file.indexed, bare), file.plain.Separator(bare));
+      ASSERT_EQ(FindSeparator(file.indexed, bare.View()), file.plain.Separator(bare));
     }
     ExpectSameOrder(file);
     ExpectSameOrder(loaded);  // the copies left the loaded list as it was

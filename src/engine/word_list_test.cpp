@@ -98,12 +98,12 @@ TEST(WordList, FindSeparatorComparesWithoutTheEntrysSpaces) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    const std::optional<CountedString> found = FindSeparator(list, CountedString(c.key));
+    const std::optional<std::string_view> found = FindSeparator(list, c.key);
     if (c.entry == nullptr) {
       EXPECT_FALSE(found.has_value());
     } else {
       ASSERT_TRUE(found.has_value());
-      EXPECT_EQ(found->Str(), c.entry);
+      EXPECT_EQ(*found, c.entry);
     }
   }
   EXPECT_EQ(Texts(list), (Strings{" := ", ", ", "  ", " + ", "+"}));
@@ -111,8 +111,8 @@ TEST(WordList, FindSeparatorComparesWithoutTheEntrysSpaces) {
 
 TEST(WordList, FindSeparatorIsCaseSensitive) {
   const WordList list = ListOf({" div "});
-  EXPECT_TRUE(FindSeparator(list, CountedString("div")).has_value());
-  EXPECT_FALSE(FindSeparator(list, CountedString("DIV")).has_value());
+  EXPECT_TRUE(FindSeparator(list, "div").has_value());
+  EXPECT_FALSE(FindSeparator(list, "DIV").has_value());
 }
 
 TEST(WordList, ACopyIsIndependent) {

@@ -63,6 +63,13 @@ class CountedString {
   constexpr CountedString& Append(const CountedString& text) { return Append(text.View()); }
   // A literal would convert to both of the above.
   constexpr CountedString& Append(const char* text) { return Append(std::string_view(text)); }
+  // count copies of c (what fits of them).
+  constexpr CountedString& AppendRepeated(uint8_t c, int count) {
+    const int n = std::clamp(count, 0, kMaxLength - length_);
+    std::fill_n(bytes_.begin() + length_, n, static_cast<char>(c));
+    length_ = static_cast<uint8_t>(length_ + n);
+    return *this;
+  }
   // Cuts the string to its first n bytes (no-op when it is shorter).
   constexpr void Truncate(int n) {
     if (n < length_) length_ = static_cast<uint8_t>(n < 0 ? 0 : n);
