@@ -48,14 +48,21 @@ int CloseDescriptor(int fd) { return ::close(fd) == 0 || errno == EINTR ? 0 : er
 
 // ---- Reading --------------------------------------------------------------------------------
 
-TextReader::TextReader(int fd, const CountedString& dosPath) : fd_(fd), dosPath_(dosPath) {
-  line_.reserve(CountedString::kMaxLength);
-}
+TextReader::TextReader(int fd, const CountedString& dosPath) : fd_(fd), dosPath_(dosPath) {}
 
 TextReader TextReader::FromBytes(std::string bytes) {
   TextReader reader;
-  reader.buffer_ = std::move(bytes);
-  reader.filled_ = reader.buffer_.size();
+  reader.owned_ = std::move(bytes);
+  reader.bytes_ = reader.owned_.data();
+  reader.filled_ = reader.owned_.size();
+  reader.endOfFile_ = true;
+  return reader;
+}
+
+TextReader TextReader::FromView(std::string_view bytes) {
+  TextReader reader;
+  reader.bytes_ = bytes.data();
+  reader.filled_ = bytes.size();
   reader.endOfFile_ = true;
   return reader;
 }
@@ -65,15 +72,19 @@ TextReader::TextReader(TextReader&& other) noexcept { *this = std::move(other); 
 TextReader& TextReader::operator=(TextReader&& other) noexcept {
   if (this == &other) return *this;
   CloseQuietly();
+  const bool readsOwned = other.bytes_ != nullptr && other.bytes_ == other.owned_.data();
   fd_ = std::exchange(other.fd_, -1);
   closed_ = other.closed_;
   dosPath_ = other.dosPath_;
+  owned_ = std::move(other.owned_);
   buffer_ = std::move(other.buffer_);
+  bytes_ = readsOwned ? owned_.data() : std::exchange(other.bytes_, nullptr);  // a short owned_ moves its bytes
   filled_ = std::exchange(other.filled_, 0);
   position_ = std::exchange(other.position_, 0);
   endOfFile_ = other.endOfFile_;
   sawCtrlZ_ = other.sawCtrlZ_;
-  line_ = std::move(other.line_);
+  std::memcpy(line_.data(), other.line_.data(), other.lineLength_);
+  lineLength_ = other.lineLength_;
   lastLineTooLong_ = other.lastLineTooLong_;
   firstLineEnd_ = other.firstLineEnd_;
   return *this;
@@ -92,14 +103,17 @@ void TextReader::MustBeOpen() const {
 // Reads the next part of the file into the buffer; false at the end of the file.
 bool TextReader::Fill() {
   if (endOfFile_) return false;
-  if (buffer_.size() != kBufferSize) buffer_.resize(kBufferSize);
+  if (!buffer_) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    bytes_ = buffer_.get();
+  }
   position_ = 0;
   filled_ = 0;
   ssize_t count = -1;
   int hostError = 0;
   do {
     if (InjectFileFault(FileOperation::kRead, hostError)) break;
-    count = ::read(fd_, buffer_.data(), kBufferSize);
+    count = ::read(fd_, buffer_.get(), kBufferSize);
     hostError = count < 0 ? errno : 0;
   } while (count < 0 && hostError == EINTR);
   if (count < 0) {
@@ -115,23 +129,24 @@ bool TextReader::AtEnd() {
   MustBeOpen();
   if (sawCtrlZ_) return true;
   if (position_ == filled_ && !Fill()) return true;
-  if (buffer_[position_] == kCtrlZ) sawCtrlZ_ = true;
+  if (bytes_[position_] == kCtrlZ) sawCtrlZ_ = true;
   return sawCtrlZ_;
 }
 
 // Appends to the line what fits in 255 bytes; the rest is consumed and only noted.
 void TextReader::Keep(const char* bytes, size_t count) {
-  const size_t room = CountedString::kMaxLength - line_.size();
+  const size_t room = line_.size() - lineLength_;
   if (count > room) {
     lastLineTooLong_ = true;
     count = room;
   }
-  line_.append(bytes, count);
+  std::memcpy(line_.data() + lineLength_, bytes, count);
+  lineLength_ += count;
 }
 
 bool TextReader::PeekByte(uint8_t& byte) {
   if (position_ == filled_ && !Fill()) return false;
-  byte = static_cast<uint8_t>(buffer_[position_]);
+  byte = static_cast<uint8_t>(bytes_[position_]);
   return true;
 }
 
@@ -150,27 +165,53 @@ void TextReader::SkipLineEnd(uint8_t stop) {
   if (firstLineEnd_.empty()) firstLineEnd_ = end;
 }
 
+// The line from the position up to stop, its line end or 0x1A, given where it lies. The
+// caller has made sure that looking past a CR needs no refill.
+std::string_view TextReader::LineInBuffer(const char* stop) {
+  const char* const start = bytes_ + position_;
+  size_t length = static_cast<size_t>(stop - start);
+  if (length > line_.size()) {
+    lastLineTooLong_ = true;
+    length = line_.size();
+  }
+  position_ = static_cast<size_t>(stop - bytes_);
+  if (*stop == kCtrlZ) {
+    sawCtrlZ_ = true;  // the 0x1A itself is never passed
+  } else {
+    ++position_;
+    SkipLineEnd(static_cast<uint8_t>(*stop));
+  }
+  return {start, length};
+}
+
 std::string_view TextReader::NextLine() {
   MustBeOpen();
-  line_.clear();
+  lineLength_ = 0;
   lastLineTooLong_ = false;
+  bool begun = false;  // the first bytes of the line are in line_ already
   while (!sawCtrlZ_) {
     if (position_ == filled_ && !Fill()) break;
-    const char* start = buffer_.data() + position_;
-    const char* const end = buffer_.data() + filled_;
+    const char* start = bytes_ + position_;
+    const char* const end = bytes_ + filled_;
     const char* stop = FindLineStop(start, end);
+    // Most lines lie whole in the buffer, their line end too: no copy. A CR that is the
+    // last byte read may have its LF in the next part of the file, whose reading would
+    // overwrite the line.
+    const bool endSeen = stop != end && (stop + 1 != end || *stop != '\r' || endOfFile_);
+    if (!begun && endSeen) return LineInBuffer(stop);
     Keep(start, static_cast<size_t>(stop - start));
+    begun = true;
     position_ += static_cast<size_t>(stop - start);
     if (stop == end) continue;
     if (*stop == kCtrlZ) {
-      sawCtrlZ_ = true;  // the 0x1A itself is never passed
+      sawCtrlZ_ = true;
       break;
     }
     ++position_;
     SkipLineEnd(static_cast<uint8_t>(*stop));
     break;
   }
-  return line_;
+  return {line_.data(), lineLength_};
 }
 
 void TextReader::Close() {
@@ -195,6 +236,8 @@ TextWriter::TextWriter(int fd, const CountedString& dosPath, std::string_view li
   fileOffset_ = ::lseek(fd, 0, SEEK_CUR);
 }
 
+TextWriter::TextWriter(std::string& sink, std::string_view lineEnd) : lineEnd_(lineEnd), sink_(&sink) {}
+
 TextWriter::TextWriter(TextWriter&& other) noexcept { *this = std::move(other); }
 
 TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
@@ -205,6 +248,7 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
   failed_ = other.failed_;
   dosPath_ = other.dosPath_;
   lineEnd_ = std::move(other.lineEnd_);
+  sink_ = std::exchange(other.sink_, nullptr);
   buffer_ = std::move(other.buffer_);
   lineEnds_ = std::move(other.lineEnds_);
   fileOffset_ = other.fileOffset_;
@@ -221,6 +265,10 @@ void TextWriter::CloseQuietly() {
 
 void TextWriter::WriteLine(std::string_view bytes) {
   if (closed_) RaiseRunTimeError(kFileNotOpen, dosPath_);
+  if (sink_ != nullptr) {
+    sink_->append(bytes).append(lineEnd_);
+    return;
+  }
   if (failed_) RaiseRunTimeError(kDiskWriteError, dosPath_);
   // The buffer holds whole lines only, so every write the host sees ends at a line end.
   if (!buffer_.empty() && buffer_.size() + bytes.size() + lineEnd_.size() > kBufferSize) Flush();

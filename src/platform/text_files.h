@@ -6,7 +6,8 @@
 // bytes were left out: the callers decide what that means (the data files keep the first
 // 255 bytes, the formatter refuses to cut source text). Memory stays bounded by the buffer
 // whatever the length of a line. Writing: each line is its bytes and a line end (CR LF
-// unless told otherwise).
+// unless told otherwise). Both also work on bytes in memory, which the batch formatter uses
+// for a source it has read whole and for the formatted text it only compares or prints.
 //
 // A failed read, write or close is fatal: it raises the run-time error (exit.h) naming the
 // file's DOS path: 100 for a read, 101 for a write or for closing an output, 103 for a file
@@ -15,8 +16,10 @@
 // line's start taken off the file again where the file allows it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +36,8 @@ class TextReader {
   TextReader(int fd, const CountedString& dosPath);
   // Reads from bytes in memory (tests, standard input already read).
   static TextReader FromBytes(std::string bytes);
+  // Reads the caller's bytes in place, without a copy; they must outlive the reader.
+  static TextReader FromView(std::string_view bytes);
   TextReader(TextReader&&) noexcept;
   TextReader& operator=(TextReader&&) noexcept;
   TextReader(const TextReader&) = delete;
@@ -42,8 +47,8 @@ class TextReader {
 
   // At the end of the file or at a byte 0x1A.
   bool AtEnd();
-  // The next line without its line end, at most 255 bytes; valid until the next call.
-  // At the end: empty.
+  // The next line without its line end, at most 255 bytes; valid until the next call of
+  // NextLine or AtEnd (it may point into the buffer, which they refill). At the end: empty.
   std::string_view NextLine();
   // The line that NextLine gave last had more than 255 bytes.
   bool LastLineTooLong() const { return lastLineTooLong_; }
@@ -55,6 +60,7 @@ class TextReader {
  private:
   TextReader() = default;
   bool Fill();
+  std::string_view LineInBuffer(const char* stop);
   void Keep(const char* bytes, size_t count);
   bool PeekByte(uint8_t& byte);
   void SkipLineEnd(uint8_t stop);
@@ -64,12 +70,15 @@ class TextReader {
   int fd_ = -1;
   bool closed_ = false;
   CountedString dosPath_;
-  std::string buffer_;
-  size_t filled_ = 0;  // how much of buffer_ holds bytes of the file
+  std::string owned_;                 // the bytes of FromBytes
+  std::unique_ptr<char[]> buffer_;    // kBufferSize bytes for a file, made at the first read
+  const char* bytes_ = nullptr;       // what is being read: buffer_, owned_ or the caller's bytes
+  size_t filled_ = 0;                 // how many of bytes_ are there
   size_t position_ = 0;
   bool endOfFile_ = false;
   bool sawCtrlZ_ = false;
-  std::string line_;
+  std::array<char, CountedString::kMaxLength> line_;  // a line that ran over a refill
+  size_t lineLength_ = 0;
   bool lastLineTooLong_ = false;
   std::string_view firstLineEnd_;
 };
@@ -80,6 +89,8 @@ class TextWriter {
 
   // Takes ownership of an open descriptor; the name is used in error reports.
   TextWriter(int fd, const CountedString& dosPath, std::string_view lineEnd = "\r\n");
+  // Appends the lines to sink, which must outlive the writer; nothing can fail there.
+  TextWriter(std::string& sink, std::string_view lineEnd = "\r\n");
   TextWriter(TextWriter&&) noexcept;
   TextWriter& operator=(TextWriter&&) noexcept;
   TextWriter(const TextWriter&) = delete;
@@ -104,6 +115,7 @@ class TextWriter {
   bool failed_ = false;
   CountedString dosPath_;
   std::string lineEnd_;
+  std::string* sink_ = nullptr;  // the memory the lines go to, instead of a descriptor
   std::string buffer_;
   std::vector<size_t> lineEnds_;  // where each buffered line ends in buffer_
   int64_t fileOffset_ = -1;       // where buffer_ starts in the file; -1 when it cannot seek

@@ -161,6 +161,31 @@ TEST_F(TextFileTest, LineEndsAndLongLinesAcrossBufferBoundaries) {
   reader.Close();
 }
 
+// A line is given where it lies in the buffer when it can be: a short line whose end falls
+// on each position around the end of the first buffer reads as it does from memory, where
+// there is no second buffer to refill over it.
+TEST_F(TextFileTest, ALineEndingAtTheEndOfTheBufferReadsAsFromMemory) {
+  const size_t size = TextReader::kBufferSize;
+  for (const std::string lineEnd : {"\r", "\n", "\r\n", "\x1A"}) {
+    for (size_t shift = 0; shift < 6; ++shift) {
+      SCOPED_TRACE("line end " + ::testing::PrintToString(lineEnd) + ", shift " + std::to_string(shift));
+      // Lines of 99 bytes and CR LF up to a few bytes before the end of the first buffer.
+      std::string bytes;
+      while (bytes.size() + 101 < size - 8) bytes += std::string(99, 'f') + "\r\n";
+      bytes += std::string(size - 8 - bytes.size() + shift, 'g') + "\r\n";
+      bytes += "short" + lineEnd;
+      while (bytes.size() < 2 * size) bytes += std::string(200, 'n') + "\r\n";  // a refill overwrites all
+      Put("in.pas", bytes);
+      TextReader file = Reader("in.pas");
+      TextReader memory = TextReader::FromView(bytes);
+      const std::vector<LineRead> lines = AllLines(memory);
+      EXPECT_EQ(AllLines(file), lines);
+      EXPECT_EQ(lines.back().text, lineEnd == "\x1A" ? "short" : std::string(200, 'n'));
+      file.Close();
+    }
+  }
+}
+
 TEST_F(TextFileTest, ManyLinesReadBackAsWritten) {
   std::vector<LineRead> lines;
   {
@@ -189,6 +214,14 @@ TEST_F(TextFileTest, WriterEndsEachLineAsToldAndFlushes) {
   lf.WriteLine("begin");
   lf.Close();
   EXPECT_EQ(Get("lf.pas"), "begin\n");
+
+  std::string memory = "kept ";
+  TextWriter inMemory(memory, "\r");
+  inMemory.WriteLine("begin");
+  inMemory.WriteLine("end.");
+  inMemory.Close();
+  EXPECT_EQ(memory, "kept begin\rend.\r");
+  EXPECT_EQ(RunTimeErrorOf([&] { inMemory.WriteLine("x"); }), kFileNotOpen);
 }
 
 TEST_F(TextFileTest, TheDestructorWritesOutWhatIsBuffered) {
