@@ -51,7 +51,7 @@ void Formatter::OpenBlock(uint8_t group, const CountedString& key, std::string_v
   }
   Append(out, SpellWord(key.View(), key));
   Append(out, after);
-  if (restMovesOn) s.pendingLine = CountedString(rest);
+  if (restMovesOn) s.pendingLine.Assign(rest);
   s.pendingIndent = 0;
 }
 
@@ -92,7 +92,7 @@ void Formatter::ContinueStatement(const CountedString& key, std::string_view& re
   const std::string_view next = TakeWord(rest);
   if (KeywordIndex(next, blockStartWords) != 0) {
     s.pendingIndent = static_cast<uint8_t>(s.pendingIndent + 1);
-    s.pendingLine = CountedString(after.empty() ? saved : afterComment);
+    s.pendingLine.Assign(after.empty() ? saved : afterComment);
   } else {
     s.pendingIndent = 0;
     rest = saved;
@@ -117,7 +117,7 @@ void Formatter::OpenSection(const CountedString& key, std::string_view rest, Cou
     }
     s.sectionOpen = true;
     s.indentLevel += 1;
-    if (!IsBlank(rest)) s.pendingLine = CountedString(rest);
+    if (!IsBlank(rest)) s.pendingLine.Assign(rest);
   }
   Append(out, SpellWord(key.View(), key));
 }

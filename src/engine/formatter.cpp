@@ -13,6 +13,18 @@ Formatter::Formatter(const Settings& settings, WordList words, WordList separato
       separatorList_(std::move(separators)),
       singleSeparators_(separatorList_),
       callbacks_(std::move(callbacks)) {
+  for (int c = 0; c < 256; ++c) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (wordStartChars.Contains(byte)) {
+      charKinds_[byte] = CharKind::WordStart;
+    } else if (byte == ' ' || byte == '\t') {
+      charKinds_[byte] = CharKind::Blank;
+    } else if (symbolsWithRules.Contains(byte) || MayBeginSeparator(separatorList_, byte)) {
+      charKinds_[byte] = CharKind::Symbol;
+    } else {
+      charKinds_[byte] = CharKind::Plain;
+    }
+  }
   ResetState();
 }
 
@@ -55,21 +67,23 @@ BlockEntry Formatter::PopBlock() {
   return kolvex::PopBlock(state_.blockStack, currentInputLine, callbacks_.reportUnbalancedEnd);
 }
 
-// The line is copied once, and the steps read it through rest, a view that moves on as
-// they take words, symbols, comments and strings off its front.
+// The steps read the line through rest, a view that moves on as they take words, symbols,
+// comments and strings off its front. A line that is pendingLine itself is copied first, for
+// rest must not see pendingLine change.
 CountedString Formatter::FormatLine(const CountedString& line) {
   FormatterState& s = state_;
   s.lineOverflowed = false;
-  const CountedString text = line;  // rest must not see pendingLine change, should line be it
-  std::string_view rest = text.View();
+  CountedString pendingCopy;
+  if (&line == &s.pendingLine) pendingCopy = line;
+  std::string_view rest = (&line == &s.pendingLine ? pendingCopy : line).View();
   CountedString out;
 
   // A line that begins inside a comment or a string passes unchanged up to its end; what
   // follows the end becomes the next line.
   if (s.commentState != 0 || s.inString) {
-    if (s.commentState != 0) out = CountedString(TakeComment(rest));
-    if (s.inString) out = CountedString(TakeString(rest));
-    s.pendingLine = CountedString(rest);
+    if (s.commentState != 0) out.Assign(TakeComment(rest));
+    if (s.inString) out.Assign(TakeString(rest));
+    s.pendingLine.Assign(rest);
     return out;
   }
 
@@ -86,26 +100,49 @@ CountedString Formatter::FormatLine(const CountedString& line) {
 
   while (s.pendingLine.Empty() && !rest.empty()) {
     const auto c = static_cast<uint8_t>(rest.front());
-    if (!wordStartChars.Contains(c)) {
-      HandleSymbol(c, rest, out);
-      continue;
-    }
-    const std::string_view word = TakeWord(rest);
-    const CountedString key = LowerCaseWord(word);
-    const KeywordRoles roles = RolesOf(key.View());
-    if (roles.sectionEnd && s.sectionOpen && IsBlockStackEmpty(s.blockStack)) {
-      s.sectionOpen = false;
-      s.indentLevel -= 1;
-      CutFirstLevel(out);
-    }
-    if (roles.blockKeyword != 0) {
-      HandleBlockKeyword(roles.blockKeyword, key, rest, out);
-    } else {
-      if (roles.routine) s.headerParenDepth = 0;
-      Append(out, SpellWord(word, key));
+    const CharKind kind = charKinds_[c];
+    switch (kind) {
+      case CharKind::WordStart:
+        HandleWord(rest, out);
+        break;
+      case CharKind::Symbol:
+        HandleSymbol(c, rest, out);
+        break;
+      case CharKind::Blank:
+      case CharKind::Plain: {
+        std::size_t run = 1;
+        while (run < rest.size() && charKinds_[static_cast<uint8_t>(rest[run])] == kind) ++run;
+        if (kind == CharKind::Blank) {
+          AppendSpaces(out, static_cast<int>(run));
+        } else {
+          Append(out, rest.substr(0, run));
+        }
+        rest.remove_prefix(run);
+        break;
+      }
     }
   }
   return out;
+}
+
+// A word that closes an open section, a block keyword, a routine heading's first word, or
+// any other word, spelled.
+void Formatter::HandleWord(std::string_view& rest, CountedString& out) {
+  FormatterState& s = state_;
+  const std::string_view word = TakeWord(rest);
+  const CountedString key = LowerCaseWord(word);
+  const KeywordRoles roles = RolesOf(key.View());
+  if (roles.sectionEnd && s.sectionOpen && IsBlockStackEmpty(s.blockStack)) {
+    s.sectionOpen = false;
+    s.indentLevel -= 1;
+    CutFirstLevel(out);
+  }
+  if (roles.blockKeyword != 0) {
+    HandleBlockKeyword(roles.blockKeyword, key, rest, out);
+  } else {
+    if (roles.routine) s.headerParenDepth = 0;
+    Append(out, SpellWord(word, key));
+  }
 }
 
 }  // namespace kolvex

@@ -54,6 +54,12 @@ class SingleSeparators {
   std::bitset<256> listed_;
 };
 
+// How FormatLine takes each character, fixed by the separators list when a formatter is
+// made: a word starts; a run of blanks, each written as one space; a run of symbols written
+// as they stand (no rule is theirs and no separator entry begins with them); or one symbol
+// for HandleSymbol.
+enum class CharKind : uint8_t { Symbol, WordStart, Blank, Plain };
+
 class Formatter {
  public:
   Formatter(const Settings& settings, WordList words, WordList separators, EngineCallbacks callbacks);
@@ -96,11 +102,13 @@ class Formatter {
   WordList wordList_;
   WordList separatorList_;
   SingleSeparators singleSeparators_;
+  std::array<CharKind, 256> charKinds_;
   FormatterState state_;
   EngineCallbacks callbacks_;
 
   // The steps of FormatLine (block_keywords.cpp, symbols.cpp). rest is the part of the
   // line not yet formatted, a view into the line's bytes.
+  void HandleWord(std::string_view& rest, CountedString& out);
   void HandleBlockKeyword(uint8_t group, const CountedString& key, std::string_view& rest, CountedString& out);
   void OpenBlock(uint8_t group, const CountedString& key, std::string_view& rest, CountedString& out);
   void CloseBlock(const CountedString& key, std::string_view rest, CountedString& out);
@@ -119,10 +127,6 @@ class Formatter {
   void Append(CountedString& target, std::string_view text);
   void Append(CountedString& target, const CountedString& text) { Append(target, text.View()); }
   void AppendSpaces(CountedString& target, int count);
-  void AppendChar(CountedString& target, uint8_t c) {
-    if (target.Full()) state_.lineOverflowed = true;
-    target.Append(c);
-  }
   // Cuts one level of indentation (tabSize characters) off the end or the front of out.
   void CutLastLevel(CountedString& out) const;
   void CutFirstLevel(CountedString& out) const;

@@ -46,7 +46,7 @@ class RoleTable {
     for (std::size_t i = Home(key);; i = (i + 1) % kSlots) {
       const Slot& slot = slots_[i];
       if (slot.word.empty()) return {};
-      if (slot.word == key) return slot.roles;
+      if (SameWord(slot.word, key)) return slot.roles;
     }
   }
 
@@ -56,6 +56,15 @@ class RoleTable {
     std::string_view word;
     KeywordRoles roles;
   };
+
+  // The words are a few letters long: not worth a call to memcmp.
+  static bool SameWord(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
 
   static std::size_t Home(std::string_view key) {
     return (key.size() * 37 + static_cast<uint8_t>(key.front()) * 11 + static_cast<uint8_t>(key.back())) % kSlots;
@@ -69,12 +78,12 @@ class RoleTable {
   std::array<Slot, kSlots> slots_{};
 };
 
+// After the keyword lists, which a translation unit initialises in order.
+const RoleTable roleTable;
+
 }  // namespace
 
-KeywordRoles RolesOf(std::string_view key) {
-  static const RoleTable table;
-  return table.Find(key);
-}
+KeywordRoles RolesOf(std::string_view key) { return roleTable.Find(key); }
 
 std::string_view TrimLeadingBlanks(std::string_view text) {
   std::size_t first = 0;
@@ -92,11 +101,7 @@ std::string_view TakeWord(std::string_view& text) {
   return word;
 }
 
-CountedString LowerCaseWord(std::string_view word) {
-  CountedString key(word);
-  for (int i = 1; i <= key.Length(); ++i) key.Set(i, LowerCaseChar(key.At(i)));
-  return key;
-}
+CountedString LowerCaseWord(std::string_view word) { return CountedString::Mapped(word, LowerCaseChar); }
 
 void InitBlockStack(BlockStack& stack) { stack.entries.clear(); }
 

@@ -35,6 +35,11 @@ inline constexpr CharSet delimiterChars{"\t '()*+,-./:;<=>[]^{}"};
 // A word starts with a letter A-Z, a-z or the underscore; every other character, digits
 // and the accented letters included, is handled as a symbol.
 inline constexpr CharSet wordStartChars{"ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz"};
+// The symbols that the line formatter does more with than space them: the end of a
+// statement, a routine heading's parentheses, comments and strings. A blank comes out as one
+// space whatever the lists hold: the separators list is searched by texts without spaces, so
+// neither the blank nor a pair that begins with it is found, and a space is never spaced.
+inline constexpr CharSet symbolsWithRules{";(){'"};
 
 // ---- Keyword lists -------------------------------------------------------------------
 

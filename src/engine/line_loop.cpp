@@ -19,8 +19,13 @@ void WriteOutputLine(TextWriter& output, const LineLoopHooks& hooks, const Count
 // Pieces go out while the rest is longer than maxLineLength; every call of SplitLongLine
 // leaves a shorter rest, so this ends.
 void WriteSplitLine(Formatter& formatter, TextWriter& output, const LineLoopHooks& hooks,
-                    CountedString line) {
+                    const CountedString& formatted) {
   const uint8_t maxLineLength = formatter.settings().maxLineLength;
+  if (formatted.Length() <= maxLineLength) {
+    WriteOutputLine(output, hooks, formatted);
+    return;
+  }
+  CountedString line = formatted;
   while (line.Length() > maxLineLength) {
     const CountedString whole = line;
     CountedString piece;
@@ -33,39 +38,40 @@ void WriteSplitLine(Formatter& formatter, TextWriter& output, const LineLoopHook
 
 }  // namespace
 
+// An unbalanced end ends the loop from inside FormatLine; the line it was in is not written.
 LoopResult RunLineLoop(Formatter& formatter, TextReader& input, TextWriter& output,
                        const LineLoopHooks& hooks, uint32_t& lineNumber) {
   FormatterState& state = formatter.state();
   uint32_t linesRead = 0;
   uint32_t pendingFrom = 0;  // the input line that the pushed-back text came from
-  for (;;) {
-    if (state.pendingLine.Empty() && input.AtEnd()) return {LoopEnd::Finished, linesRead};
-    ++lineNumber;
+  CountedString line;
+  try {
+    for (;;) {
+      if (state.pendingLine.Empty() && input.AtEnd()) return {LoopEnd::Finished, linesRead};
+      ++lineNumber;
 
-    CountedString line;
-    uint32_t lineFrom = 0;
-    if (state.pendingLine.Empty()) {
-      const std::string_view bytes = input.NextLine();
-      lineFrom = ++linesRead;
-      if (input.LastLineTooLong()) return {LoopEnd::LineTooLong, lineFrom};
-      line = CountedString(bytes);
-    } else {
-      line = state.pendingLine;
-      state.pendingLine.Clear();
-      lineFrom = pendingFrom;
+      uint32_t lineFrom = 0;
+      if (state.pendingLine.Empty()) {
+        const std::string_view bytes = input.NextLine();
+        lineFrom = ++linesRead;
+        if (input.LastLineTooLong()) return {LoopEnd::LineTooLong, lineFrom};
+        line.Assign(bytes);
+      } else {
+        line = state.pendingLine;
+        state.pendingLine.Clear();
+        lineFrom = pendingFrom;
+      }
+
+      formatter.currentInputLine = lineFrom;
+      const CountedString formatted = formatter.FormatLine(line);
+      if (state.lineOverflowed) return {LoopEnd::LineTooLong, lineFrom};
+      pendingFrom = lineFrom;
+
+      WriteSplitLine(formatter, output, hooks, formatted);
+      if (hooks.afterLine) hooks.afterLine();
     }
-
-    formatter.currentInputLine = lineFrom;
-    try {
-      line = formatter.FormatLine(line);
-    } catch (const UnbalancedEndStop& stop) {
-      return {LoopEnd::UnbalancedEnd, stop.inputLine};
-    }
-    if (state.lineOverflowed) return {LoopEnd::LineTooLong, lineFrom};
-    pendingFrom = lineFrom;
-
-    WriteSplitLine(formatter, output, hooks, line);
-    if (hooks.afterLine) hooks.afterLine();
+  } catch (const UnbalancedEndStop& stop) {
+    return {LoopEnd::UnbalancedEnd, stop.inputLine};
   }
 }
 

@@ -38,10 +38,6 @@ std::string_view PairOf(char (&pair)[2], uint8_t first, char second) {
   return std::string_view(pair, 2);
 }
 
-// The symbols that HandleSymbol does more with than space them: the end of a statement, a
-// routine heading's parentheses, comments and strings.
-constexpr CharSet symbolsWithRules{";(){'"};
-
 }  // namespace
 
 SingleSeparators::SingleSeparators(const WordList& separators) {
@@ -72,7 +68,7 @@ std::string_view Formatter::TakeComment(std::string_view& text) {
   }
   const std::string_view comment = text.substr(0, closing);
   text.remove_prefix(closing);
-  s.pendingLine = CountedString(text);
+  s.pendingLine.Assign(text);
   return comment;
 }
 
@@ -90,19 +86,7 @@ std::string_view Formatter::TakeString(std::string_view& text) {
 void Formatter::HandleSymbol(uint8_t c, std::string_view& rest, CountedString& out) {
   FormatterState& s = state_;
   rest.remove_prefix(1);
-  // A blank comes out as one space whatever the lists hold: the separators list is searched
-  // by texts without spaces, so neither the blank nor a pair that begins with it is found,
-  // and a space alone is never spaced. The common case, taken without the lookups.
-  if (c == ' ' || c == '\t') {
-    AppendChar(out, ' ');
-    return;
-  }
-  // Neither spaced nor otherwise handled: most symbols, taken without the lookups.
   const bool mayBeListed = MayBeginSeparator(separatorList_, c);
-  if (!mayBeListed && !symbolsWithRules.Contains(c)) {
-    AppendChar(out, c);
-    return;
-  }
   CountedString sym;
   std::string_view tail;  // a comment or string that follows the symbol on this line
 
@@ -113,7 +97,7 @@ void Formatter::HandleSymbol(uint8_t c, std::string_view& rest, CountedString& o
       if (s.headerParenDepth > 0 || KeywordIndex(next.View(), directiveWords) != 0) break;
       rest = TrimLeadingBlanks(rest);
       tail = TakeComment(rest);
-      s.pendingLine = CountedString(rest);
+      s.pendingLine.Assign(rest);
       s.headerParenDepth = -1;
       break;
     }
@@ -160,7 +144,7 @@ void Formatter::HandleSymbol(uint8_t c, std::string_view& rest, CountedString& o
   }
   const std::optional<std::string_view> found =
       sym.Length() == 1 ? singleSeparators_.Find(c) : FindSeparator(separatorList_, sym.View());
-  if (found) sym = CountedString(*found);
+  if (found) sym.Assign(*found);
 
   SpaceSymbol(found.has_value(), sym, rest, out);
   Append(out, sym);

@@ -58,11 +58,23 @@ uint32_t KeyHash(std::string_view key) {
   return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
-// Byte for byte; the keys are a few bytes long, too short to be worth a call to memcmp.
+// Byte for byte, in words of eight or four bytes (the last one overlapping the one before)
+// as the hash reads them: the keys are a few bytes long, too short to be worth a call to
+// memcmp.
 bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* x = a.data();
+  const char* y = b.data();
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+      if (Load64(x + i) != Load64(y + i)) return false;
+    }
+    return Load64(x + n - 8) == Load64(y + n - 8);
+  }
+  if (n >= 4) return Load32(x) == Load32(y) && Load32(x + n - 4) == Load32(y + n - 4);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (x[i] != y[i]) return false;
   }
   return true;
 }

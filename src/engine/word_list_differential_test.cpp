@@ -117,7 +117,9 @@ void Step(RandomOperations& r, std::vector<Pair>& lists, std::string& trace) {
     const bool found = pair.plain.Find(key);
     if (found) pair.plain.Respell(expected);
     ASSERT_EQ(spelling.has_value(), found) << trace;
-    if (found) ASSERT_EQ(*spelling, expected.View()) << trace;
+    if (found) {
+      ASSERT_EQ(*spelling, expected.View()) << trace;
+    }
   } else if (what < 72) {
     CountedString indexedWord = r.Text(3);
     CountedString plainWord = indexedWord;

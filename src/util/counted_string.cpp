@@ -18,17 +18,9 @@ uint8_t PosFrom(const CountedString& text, const CountedString& pattern, uint8_t
   return 0;
 }
 
-CountedString LowerCaseString(const CountedString& s) {
-  CountedString result = s;
-  for (int i = 1; i <= s.Length(); ++i) result.Set(i, LowerCaseChar(s.At(i)));
-  return result;
-}
+CountedString LowerCaseString(const CountedString& s) { return CountedString::Mapped(s.View(), LowerCaseChar); }
 
-CountedString UpperCaseString(const CountedString& s) {
-  CountedString result = s;
-  for (int i = 1; i <= s.Length(); ++i) result.Set(i, UpperCaseChar(s.At(i)));
-  return result;
-}
+CountedString UpperCaseString(const CountedString& s) { return CountedString::Mapped(s.View(), UpperCaseChar); }
 
 CountedString Spaces(uint8_t n) {
   CountedString result;

@@ -61,8 +61,22 @@ class CountedString {
     return *this;
   }
   constexpr CountedString& Append(const CountedString& text) { return Append(text.View()); }
+  // The string becomes text (its first 255 bytes), without a temporary of 256 bytes.
+  constexpr CountedString& Assign(std::string_view text) {
+    length_ = 0;
+    return Append(text);
+  }
   // A literal would convert to both of the above.
   constexpr CountedString& Append(const char* text) { return Append(std::string_view(text)); }
+  // Each byte of text through map, keeping the first 255.
+  template <class Map>
+  static constexpr CountedString Mapped(std::string_view text, Map map) {
+    CountedString result;
+    const std::size_t n = text.size() < kMaxLength ? text.size() : kMaxLength;
+    for (std::size_t i = 0; i < n; ++i) result.bytes_[i] = static_cast<char>(map(static_cast<uint8_t>(text[i])));
+    result.length_ = static_cast<uint8_t>(n);
+    return result;
+  }
   // count copies of c (what fits of them).
   constexpr CountedString& AppendRepeated(uint8_t c, int count) {
     const int n = std::clamp(count, 0, kMaxLength - length_);
