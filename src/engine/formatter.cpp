@@ -129,8 +129,8 @@ CountedString Formatter::FormatLine(const CountedString& line) {
 // any other word, spelled.
 void Formatter::HandleWord(std::string_view& rest, CountedString& out) {
   FormatterState& s = state_;
-  const std::string_view word = TakeWord(rest);
-  const CountedString key = LowerCaseWord(word);
+  CountedString key;
+  const std::string_view word = TakeWord(rest, key);
   const KeywordRoles roles = RolesOf(key.View());
   if (roles.sectionEnd && s.sectionOpen && IsBlockStackEmpty(s.blockStack)) {
     s.sectionOpen = false;

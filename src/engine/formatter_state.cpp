@@ -93,16 +93,6 @@ std::string_view TrimLeadingBlanks(std::string_view text) {
 
 bool IsBlank(std::string_view text) { return TrimLeadingBlanks(text).empty(); }
 
-std::string_view TakeWord(std::string_view& text) {
-  std::size_t length = 0;
-  while (length < text.size() && !delimiterChars.Contains(static_cast<uint8_t>(text[length]))) ++length;
-  const std::string_view word = text.substr(0, length);
-  text.remove_prefix(length);
-  return word;
-}
-
-CountedString LowerCaseWord(std::string_view word) { return CountedString::Mapped(word, LowerCaseChar); }
-
 void InitBlockStack(BlockStack& stack) { stack.entries.clear(); }
 
 bool IsBlockStackEmpty(const BlockStack& stack) { return stack.entries.empty(); }

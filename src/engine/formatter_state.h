@@ -104,9 +104,33 @@ bool IsBlank(std::string_view text);
 // Takes the longest run of characters outside delimiterChars off the front of text and
 // returns it; text keeps what follows. A text that begins with a delimiter gives the empty
 // word and stays as it was.
-std::string_view TakeWord(std::string_view& text);
+inline std::string_view TakeWord(std::string_view& text) {
+  std::size_t length = 0;
+  while (length < text.size() && !delimiterChars.Contains(static_cast<uint8_t>(text[length]))) ++length;
+  const std::string_view word = text.substr(0, length);
+  text.remove_prefix(length);
+  return word;
+}
 // The word in lowercase, the key by which the lists and keyword lists know it.
-CountedString LowerCaseWord(std::string_view word);
+inline CountedString LowerCaseWord(std::string_view word) { return CountedString::Mapped(word, LowerCaseChar); }
+
+// Each byte's lowercase form, or -1 for the delimiters, which end a word.
+inline constexpr std::array<int16_t, 256> wordKeyBytes = [] {
+  std::array<int16_t, 256> bytes{};
+  for (int c = 0; c < 256; ++c) {
+    const auto byte = static_cast<uint8_t>(c);
+    bytes[byte] = delimiterChars.Contains(byte) ? int16_t{-1} : int16_t{LowerCaseChar(byte)};
+  }
+  return bytes;
+}();
+
+// TakeWord, and LowerCaseWord of the word taken into key, in one pass over its bytes.
+inline std::string_view TakeWord(std::string_view& text, CountedString& key) {
+  const std::size_t length = key.AssignWhile(text, [](uint8_t c) { return wordKeyBytes[c]; });
+  const std::string_view word = text.substr(0, length);
+  text.remove_prefix(length);
+  return word;
+}
 
 // ---- Block stack ---------------------------------------------------------------------
 

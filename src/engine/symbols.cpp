@@ -92,10 +92,11 @@ void Formatter::HandleSymbol(uint8_t c, std::string_view& rest, CountedString& o
 
   switch (c) {
     case ';': {
-      std::string_view look = TrimLeadingBlanks(rest);
+      const std::string_view trimmed = TrimLeadingBlanks(rest);
+      std::string_view look = trimmed;
       const CountedString next = LowerCaseWord(TakeWord(look));
       if (s.headerParenDepth > 0 || KeywordIndex(next.View(), directiveWords) != 0) break;
-      rest = TrimLeadingBlanks(rest);
+      rest = trimmed;
       tail = TakeComment(rest);
       s.pendingLine.Assign(rest);
       s.headerParenDepth = -1;

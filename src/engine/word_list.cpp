@@ -224,7 +224,6 @@ WordList::WordList(const WordList& other)
       own_(other.own_ ? std::make_unique<Layer>(*other.own_) : nullptr),
       recency_(other.recency_),
       clock_(other.clock_),
-      lastFound_(other.lastFound_),
       baseShadowed_(other.baseShadowed_),
       separatorFirstBytes_(other.separatorFirstBytes_),
       separatorSecondBytes_(other.separatorSecondBytes_),
@@ -246,7 +245,6 @@ WordList::WordList(WordList&& other) noexcept
       own_(std::move(other.own_)),
       recency_(std::move(other.recency_)),
       clock_(other.clock_),
-      lastFound_(other.lastFound_),
       baseShadowed_(std::move(other.baseShadowed_)),
       separatorFirstBytes_(other.separatorFirstBytes_),
       separatorSecondBytes_(other.separatorSecondBytes_),
@@ -261,7 +259,6 @@ WordList& WordList::operator=(WordList&& other) noexcept {
   own_ = std::move(other.own_);
   recency_ = std::move(other.recency_);
   clock_ = other.clock_;
-  lastFound_ = other.lastFound_;
   baseShadowed_ = std::move(other.baseShadowed_);
   separatorFirstBytes_ = other.separatorFirstBytes_;
   separatorSecondBytes_ = other.separatorSecondBytes_;
@@ -276,7 +273,6 @@ void WordList::Clear() {
   own_.reset();
   recency_.clear();
   clock_ = 0;
-  lastFound_ = kNone;
   baseShadowed_.clear();
   separatorFirstBytes_.reset();
   separatorSecondBytes_.reset();
@@ -306,10 +302,6 @@ std::vector<CountedString> WordList::Entries() const {
 // a run looks up are loaded ones, found so with one probe of the smaller table.
 uint32_t WordList::FirstWithLowercase(const CountedString& key) const {
   const std::string_view text = key.View();
-  if (lastFound_ != kNone) {
-    const Layer& layer = lastFound_ < BaseSize() ? *base_ : *own_;
-    if (SameText(layer.LowercaseText(lastFound_), text)) return lastFound_;
-  }
   const uint32_t hash = KeyHash(text);
   if (base_) {
     const uint32_t entry = base_->FindLowercase(text, hash);
@@ -349,7 +341,6 @@ std::string_view AddWord(WordList& list, const CountedString& text) {
     }
   }
   list.recency_.push_back(++list.clock_);
-  list.lastFound_ = WordList::kNone;
   const std::string_view bare = layer->BareText(entry);
   if (bare.empty()) list.hasBlankEntry_ = true;
   if (bare.size() >= 1) list.separatorFirstBytes_.set(static_cast<uint8_t>(bare[0]));
@@ -363,7 +354,6 @@ std::optional<std::string_view> FindSpelling(WordList& list, const CountedString
   const uint32_t hit = list.FirstWithLowercase(key);
   if (hit == WordList::kNone) return std::nullopt;
   list.recency_[hit] = ++list.clock_;
-  list.lastFound_ = hit;
   return list.Text(hit);
 }
 

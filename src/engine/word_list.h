@@ -71,9 +71,6 @@ class WordList {
   // For every entry, base then own, how near the front it is: larger is nearer.
   std::vector<uint64_t> recency_;
   uint64_t clock_ = 0;
-  // The entry that FindWord found last: the first of its lowercase text until an entry is
-  // added, so that RespellWord after FindWord, as SpellWord calls them, needs no lookup.
-  uint32_t lastFound_ = kNone;
   // Base entries for whose lowercase text an own entry was added since: the own layer,
   // nearer the front, answers for them. Every other base entry answers without asking it.
   std::vector<bool> baseShadowed_;

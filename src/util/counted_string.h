@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -52,10 +53,10 @@ class CountedString {
   constexpr CountedString& Append(std::string_view text) {
     const std::size_t room = kMaxLength - length_;
     const std::size_t count = text.size() < room ? text.size() : room;
-    if (count == 1) {
-      bytes_[length_] = text[0];  // most appends are one character: no call to a block move
-    } else {
+    if (std::is_constant_evaluated()) {
       std::copy_n(text.data(), count, bytes_.data() + length_);
+    } else {
+      CopyShort(bytes_.data() + length_, text.data(), count);
     }
     length_ = static_cast<uint8_t>(length_ + count);
     return *this;
@@ -84,6 +85,20 @@ class CountedString {
     length_ = static_cast<uint8_t>(length_ + n);
     return *this;
   }
+  // The string becomes the bytes of text through map, up to the first byte that map refuses
+  // (gives a negative value for) or the 255th; returns how many bytes of text it took.
+  template <class Map>
+  constexpr std::size_t AssignWhile(std::string_view text, Map map) {
+    const std::size_t n = text.size() < kMaxLength ? text.size() : kMaxLength;
+    std::size_t i = 0;
+    for (; i < n; ++i) {
+      const int mapped = map(static_cast<uint8_t>(text[i]));
+      if (mapped < 0) break;
+      bytes_[i] = static_cast<char>(mapped);
+    }
+    length_ = static_cast<uint8_t>(i);
+    return i;
+  }
   // Cuts the string to its first n bytes (no-op when it is shorter).
   constexpr void Truncate(int n) {
     if (n < length_) length_ = static_cast<uint8_t>(n < 0 ? 0 : n);
@@ -99,6 +114,31 @@ class CountedString {
   friend constexpr bool operator==(const CountedString& a, const CountedString& b) { return a.View() == b.View(); }
 
  private:
+  // Most appends are a word or a symbol: a few bytes, too few to be worth a call to a block
+  // move. Two overlapping moves of eight or four bytes copy them; the bytes written are all
+  // within the n to be copied.
+  static void CopyShort(char* to, const char* from, std::size_t n) {
+    if (n >= 16) {
+      std::memcpy(to, from, n);
+    } else if (n >= 8) {
+      Move<8>(to, from);
+      Move<8>(to + n - 8, from + n - 8);
+    } else if (n >= 4) {
+      Move<4>(to, from);
+      Move<4>(to + n - 4, from + n - 4);
+    } else if (n > 0) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    }
+  }
+  template <std::size_t kBytes>
+  static void Move(char* to, const char* from) {
+    char word[kBytes];
+    std::memcpy(word, from, kBytes);
+    std::memcpy(to, word, kBytes);
+  }
+
   uint8_t length_ = 0;
   std::array<char, kMaxLength> bytes_;
 };
