@@ -179,25 +179,21 @@ struct WordList::Layer {
   // of its text without spaces.
   uint32_t Add(std::string_view text) {
     const uint32_t number = End();
+    char lowerBytes[CountedString::kMaxLength];
+    char bareBytes[CountedString::kMaxLength];
+    std::size_t bareLength = 0;
     bool ownLowercase = false;
-    bool ownBare = false;
-    for (const char c : text) {
-      ownLowercase |= c >= 'A' && c <= 'Z';
-      ownBare |= c == ' ';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto c = static_cast<uint8_t>(text[i]);
+      lowerBytes[i] = static_cast<char>(LowerCaseChar(c));
+      ownLowercase |= lowerBytes[i] != text[i];
+      if (c != ' ') bareBytes[bareLength++] = text[i];
     }
+    const bool ownBare = bareLength != text.size();
     const auto offset = static_cast<uint32_t>(texts.size());
     texts.append(text);
-    if (ownLowercase) {
-      for (const char c : text) texts.push_back(static_cast<char>(LowerCaseChar(static_cast<uint8_t>(c))));
-    }
-    std::size_t bareLength = text.size();
-    if (ownBare) {
-      const std::size_t bareStart = texts.size();
-      for (const char c : text) {
-        if (c != ' ') texts.push_back(c);
-      }
-      bareLength = texts.size() - bareStart;
-    }
+    if (ownLowercase) texts.append(lowerBytes, text.size());
+    if (ownBare) texts.append(bareBytes, bareLength);
     entries.push_back(Entry{offset, static_cast<uint8_t>(text.size()), static_cast<uint8_t>(bareLength),
                             ownLowercase, ownBare, kNone});
     const std::string_view lower = LowercaseText(number);
