@@ -4,6 +4,10 @@
 
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -21,10 +25,23 @@ constexpr char kCtrlZ = 0x1A;
 
 constexpr bool IsLineStop(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
 
-// The first CR, LF or 0x1A in [from, end), or end: eight bytes at a time, a word whose bytes
-// hold none of the three passing with a few operations (a byte equal to the one looked
-// for becomes zero, and the lowest zero byte of a word is found exactly).
+// The first CR, LF or 0x1A in [from, end), or end: sixteen bytes at a time where the
+// processor compares sixteen at once (every x86-64 does), then eight at a time, a word
+// whose bytes hold none of the three passing with a few operations (a byte equal to the
+// one looked for becomes zero, and the lowest zero byte of a word is found exactly).
 const char* FindLineStop(const char* from, const char* end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i ctrlZ = _mm_set1_epi8(kCtrlZ);
+  for (; end - from >= 16; from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                                       _mm_cmpeq_epi8(bytes, ctrlZ));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    if (mask != 0) return from + std::countr_zero(mask);
+  }
+#endif
   constexpr uint64_t kOnes = 0x0101010101010101u;
   constexpr uint64_t kHighs = 0x8080808080808080u;
   const auto zeroBytes = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
@@ -232,7 +249,6 @@ void TextReader::Close() {
 
 TextWriter::TextWriter(int fd, const CountedString& dosPath, std::string_view lineEnd)
     : fd_(fd), dosPath_(dosPath), lineEnd_(lineEnd) {
-  buffer_.reserve(kBufferSize);
   fileOffset_ = ::lseek(fd, 0, SEEK_CUR);
 }
 
@@ -250,6 +266,8 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
   lineEnd_ = std::move(other.lineEnd_);
   sink_ = std::exchange(other.sink_, nullptr);
   buffer_ = std::move(other.buffer_);
+  capacity_ = std::exchange(other.capacity_, 0);
+  used_ = std::exchange(other.used_, 0);
   lineEnds_ = std::move(other.lineEnds_);
   fileOffset_ = other.fileOffset_;
   return *this;
@@ -271,36 +289,49 @@ void TextWriter::WriteLine(std::string_view bytes) {
   }
   if (failed_) RaiseRunTimeError(kDiskWriteError, dosPath_);
   // The buffer holds whole lines only, so every write the host sees ends at a line end.
-  if (!buffer_.empty() && buffer_.size() + bytes.size() + lineEnd_.size() > kBufferSize) Flush();
-  buffer_.append(bytes);
-  buffer_.append(lineEnd_);
-  lineEnds_.push_back(buffer_.size());
-  if (buffer_.size() >= kBufferSize) Flush();
+  const size_t size = bytes.size() + lineEnd_.size();
+  if (used_ != 0 && used_ + size > kBufferSize) Flush();
+  if (used_ + size > capacity_) Grow(used_ + size);
+  if (!bytes.empty()) std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+  std::memcpy(buffer_.get() + used_ + bytes.size(), lineEnd_.data(), lineEnd_.size());
+  used_ += size;
+  lineEnds_.push_back(used_);
+  if (used_ >= kBufferSize) Flush();
+}
+
+// Room for at least size bytes, the buffered ones kept: made at the first line, and larger
+// only for a line longer than the buffer.
+void TextWriter::Grow(size_t size) {
+  const size_t capacity = std::max(size, kBufferSize);
+  std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(capacity);
+  if (used_ != 0) std::memcpy(grown.get(), buffer_.get(), used_);
+  buffer_ = std::move(grown);
+  capacity_ = capacity;
 }
 
 // Writes the buffer to the host, going on after a short write or an interruption; 0 or the
 // errno of the failure. After a failure the writer is spent and its buffer dropped.
 int TextWriter::WriteOut() {
   size_t written = 0;
-  while (written < buffer_.size()) {
+  while (written < used_) {
     int hostError = 0;
     ssize_t count = -1;
     if (!InjectFileFault(FileOperation::kWrite, hostError)) {
-      count = ::write(fd_, buffer_.data() + written, buffer_.size() - written);
+      count = ::write(fd_, buffer_.get() + written, used_ - written);
       hostError = count < 0 ? errno : 0;
     }
     if (count < 0 && hostError == EINTR) continue;
     if (count <= 0) {
       failed_ = true;
       DropPartialLine(written);
-      buffer_.clear();
+      used_ = 0;
       lineEnds_.clear();
       return count < 0 ? hostError : ENOSPC;
     }
     written += static_cast<size_t>(count);
   }
   if (fileOffset_ >= 0) fileOffset_ += static_cast<int64_t>(written);
-  buffer_.clear();
+  used_ = 0;
   lineEnds_.clear();
   return 0;
 }

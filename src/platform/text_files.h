@@ -106,6 +106,7 @@ class TextWriter {
   void Close();
 
  private:
+  void Grow(size_t size);
   int WriteOut();
   void DropPartialLine(size_t bytesWritten);
   void CloseQuietly();
@@ -116,7 +117,9 @@ class TextWriter {
   CountedString dosPath_;
   std::string lineEnd_;
   std::string* sink_ = nullptr;  // the memory the lines go to, instead of a descriptor
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  size_t capacity_ = 0;
+  size_t used_ = 0;
   std::vector<size_t> lineEnds_;  // where each buffered line ends in buffer_
   int64_t fileOffset_ = -1;       // where buffer_ starts in the file; -1 when it cannot seek
 };

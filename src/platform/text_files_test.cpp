@@ -85,11 +85,12 @@ TEST(TextReader, LineEndRule) {
   }
 }
 
-// Lines of every length around the reader's steps of eight bytes, made of bytes that differ
-// from a CR, LF or 0x1A by one bit, each ended by each kind of line end and by a 0x1A.
+// Lines of every length around the reader's steps of sixteen and eight bytes, made of bytes
+// that differ from a CR, LF or 0x1A by one bit, each ended by each kind of line end and by
+// a 0x1A.
 TEST(TextReader, StopsAtEveryPositionAmongNearMisses) {
   const std::string nearMisses = "\x0C\x0E\x8D\x8A\x1B\x9A\x0B\x18\x2D";
-  for (size_t length = 0; length <= 24; ++length) {
+  for (size_t length = 0; length <= 40; ++length) {
     std::string line;
     for (size_t i = 0; i < length; ++i) line += nearMisses[i % nearMisses.size()];
     for (const std::string lineEnd : {"\r", "\n", "\r\n"}) {
