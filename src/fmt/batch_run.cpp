@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
@@ -71,10 +73,29 @@ struct ReportBoard {
   uint64_t bytesDone = 0;
 };
 
-void RunWorker(const std::vector<SourceFile>& sources, const BatchContext& context, std::atomic<size_t>& next,
-               ReportBoard& board) {
-  for (size_t i; (i = next.fetch_add(1)) < sources.size();) {
-    FileReport report = FormatFile(sources[i], context);
+// The order in which the workers take the sources: the few that are large against a
+// worker's share of the whole first, largest first, so that none of them starts last and
+// keeps the others waiting at the end; then all others in the order of the sources, so that
+// their reports can be written as they come. One worker takes them all in order.
+std::vector<size_t> WorkOrder(const std::vector<SourceFile>& sources, unsigned workers) {
+  std::vector<size_t> large;
+  std::vector<size_t> order;
+  order.reserve(sources.size());
+  uint64_t bytesTotal = 0;
+  for (const SourceFile& source : sources) bytesTotal += source.size;
+  const uint64_t largeFrom = workers > 1 ? bytesTotal / (uint64_t{workers} * 8) + 1 : UINT64_MAX;
+  for (size_t i = 0; i < sources.size(); ++i) (sources[i].size >= largeFrom ? large : order).push_back(i);
+  std::stable_sort(large.begin(), large.end(), [&](size_t a, size_t b) { return sources[a].size > sources[b].size; });
+  order.insert(order.begin(), large.begin(), large.end());
+  return order;
+}
+
+void RunWorker(const std::vector<SourceFile>& sources, const std::vector<size_t>& order, const BatchContext& context,
+               std::atomic<size_t>& next, ReportBoard& board) {
+  FileBuffers buffers;  // kept from file to file
+  for (size_t taken; (taken = next.fetch_add(1)) < order.size();) {
+    const size_t i = order[taken];
+    FileReport report = FormatFile(sources[i], context, buffers);
     {
       std::lock_guard<std::mutex> lock(board.mutex);
       board.slots[i] = std::move(report);
@@ -106,8 +127,10 @@ Totals FormatAll(const std::vector<SourceFile>& sources, const BatchContext& con
   std::atomic<size_t> next{0};
   std::vector<std::thread> workers;
   const unsigned count = WorkerCount(context.options, sources.size());
+  const std::vector<size_t> order = WorkOrder(sources, count);
   for (unsigned w = 0; w < count; ++w) {
-    workers.emplace_back(RunWorker, std::cref(sources), std::cref(context), std::ref(next), std::ref(board));
+    workers.emplace_back(RunWorker, std::cref(sources), std::cref(order), std::cref(context), std::ref(next),
+                         std::ref(board));
   }
 
   std::optional<ProgressBar> progress;

@@ -56,11 +56,16 @@ struct UniqueFd {
 
 // ---- The source text ----------------------------------------------------------------------
 
-// A source as bytes: a file read through its descriptor, or standard input read before.
+// A source as bytes: standard input, read before; a file of at most kWholeSourceBytes,
+// read whole at its first use into the worker's buffer; or a longer file, read through its
+// descriptor as it is needed.
 struct SourceText {
   std::string name;      // for messages
   std::string hostPath;  // empty for standard input
-  const std::string* bytes = nullptr;
+  FileBuffers* buffers = nullptr;
+  bool loaded = false;    // the first read has been made
+  bool inMemory = false;  // the whole text is in bytes
+  std::string_view bytes;
   UniqueFd file;
 };
 
@@ -76,11 +81,13 @@ std::string ErrorText(const CountedString& what, int error) {
   return Utf8(what) + " " + HostErrorName(error) + "; " + Utf8(kFileUnchanged);
 }
 
-SourceText OpenSource(const SourceFile& source, const BatchContext& context) {
+SourceText OpenSource(const SourceFile& source, const BatchContext& context, FileBuffers& buffers) {
   SourceText text;
   text.name = source.path;
+  text.buffers = &buffers;
   if (source.IsStandardInput()) {
-    text.bytes = &context.standardInput;
+    text.loaded = text.inMemory = true;
+    text.bytes = context.standardInput;
     return text;
   }
   text.hostPath = source.path;
@@ -91,10 +98,10 @@ SourceText OpenSource(const SourceFile& source, const BatchContext& context) {
 
 // Up to size bytes from offset; fewer only at the end.
 size_t ReadAt(const SourceText& text, uint64_t offset, char* buffer, size_t size) {
-  if (text.bytes != nullptr) {
-    if (offset >= text.bytes->size()) return 0;
-    const size_t n = std::min<size_t>(size, text.bytes->size() - offset);
-    text.bytes->copy(buffer, n, offset);
+  if (text.inMemory) {
+    if (offset >= text.bytes.size()) return 0;
+    const size_t n = std::min<size_t>(size, text.bytes.size() - offset);
+    std::memcpy(buffer, text.bytes.data() + offset, n);
     return n;
   }
   size_t done = 0;
@@ -108,55 +115,79 @@ size_t ReadAt(const SourceText& text, uint64_t offset, char* buffer, size_t size
   return done;
 }
 
-std::string ReadWhole(const SourceText& text) {
-  if (text.bytes != nullptr) return *text.bytes;
-  std::string whole;
+// The first read of a source: one that fits the worker's buffer is read whole, once, and
+// every later use reads it there; a longer one stays on the disk.
+void LoadSource(SourceText& text) {
+  if (text.loaded) return;
+  text.loaded = true;
+  std::unique_ptr<char[]>& buffer = text.buffers->source;
+  if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(FileBuffers::kWholeSourceBytes + 1);
+  const size_t n = ReadAt(text, 0, buffer.get(), FileBuffers::kWholeSourceBytes + 1);
+  if (n > FileBuffers::kWholeSourceBytes) return;
+  text.inMemory = true;
+  text.bytes = std::string_view(buffer.get(), n);
+}
+
+// The formatted text of a source in memory is made in memory too, where it is only
+// compared or printed; standard input longer than a file read whole goes to a memory file.
+bool StagesInMemory(const SourceText& text) {
+  return text.inMemory && text.bytes.size() <= FileBuffers::kWholeSourceBytes;
+}
+
+// Calls look(part) for the text's bytes in order, until it returns true; whether it did.
+template <typename Look>
+bool AnyPart(const SourceText& text, Look look) {
+  if (text.inMemory) return look(text.bytes);
   std::array<char, kChunk> buffer;
-  for (size_t n; (n = ReadAt(text, whole.size(), buffer.data(), buffer.size())) > 0;) whole.append(buffer.data(), n);
+  uint64_t offset = 0;
+  for (size_t n; (n = ReadAt(text, offset, buffer.data(), buffer.size())) > 0; offset += n) {
+    if (look(std::string_view(buffer.data(), n))) return true;
+  }
+  return false;
+}
+
+std::string ReadWhole(const SourceText& text) {
+  if (text.inMemory) return std::string(text.bytes);
+  std::string whole;
+  AnyPart(text, [&whole](std::string_view part) {
+    whole.append(part);
+    return false;
+  });
   return whole;
 }
 
 // The engine reads a file of its own, positioned at the start.
 TextReader OpenReader(const SourceText& text) {
-  if (text.bytes != nullptr) return TextReader::FromBytes(*text.bytes);
+  if (text.inMemory) return TextReader::FromView(text.bytes);
   const int fd = ::open(text.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) Refuse(text, ErrorText(kCannotOpenText, errno));
   return TextReader(fd, CountedString(text.name));
-}
-
-// Whether the text holds a 0x1A anywhere, at the speed of a memory search.
-bool HoldsCtrlZ(const SourceText& text) {
-  std::array<char, kChunk> buffer;
-  uint64_t offset = 0;
-  for (size_t n; (n = ReadAt(text, offset, buffer.data(), buffer.size())) > 0; offset += n) {
-    if (std::memchr(buffer.data(), kCtrlZ, n) != nullptr) return true;
-  }
-  return false;
 }
 
 // The line of the first 0x1A when text follows it: the engine reads nothing after a 0x1A,
 // so formatting would drop that text. 0x1A bytes alone after it are the padding of DOS
 // editors, which the text never held. A line ends at CR, CR LF or a lone LF.
 std::optional<uint32_t> LineOfLostText(const SourceText& text) {
-  if (!HoldsCtrlZ(text)) return std::nullopt;  // most files: no line needs counting
-  std::array<char, kChunk> buffer;
+  const bool holdsCtrlZ =
+      AnyPart(text, [](std::string_view part) { return std::memchr(part.data(), kCtrlZ, part.size()) != nullptr; });
+  if (!holdsCtrlZ) return std::nullopt;  // most files: no line needs counting
   uint32_t line = 1;
   bool afterCr = false;
   bool afterEnd = false;
-  uint64_t offset = 0;
-  for (size_t n; (n = ReadAt(text, offset, buffer.data(), buffer.size())) > 0; offset += n) {
-    for (size_t i = 0; i < n; ++i) {
-      const auto c = static_cast<uint8_t>(buffer[i]);
+  const bool lost = AnyPart(text, [&](std::string_view part) {
+    for (const char byte : part) {
+      const auto c = static_cast<uint8_t>(byte);
       if (afterEnd) {
-        if (c != kCtrlZ) return line;
+        if (c != kCtrlZ) return true;
         continue;
       }
       if (c == kCtrlZ) afterEnd = true;
       if (c == '\r' || (c == '\n' && !afterCr)) ++line;
       afterCr = c == '\r';
     }
-  }
-  return std::nullopt;
+    return false;
+  });
+  return lost ? std::optional<uint32_t>(line) : std::nullopt;
 }
 
 // keep: the line end that the input uses first, CR LF when it has none.
@@ -186,18 +217,33 @@ Settings EngineSettings(const FmtOptions& options, const std::string& name) {
   return settings;
 }
 
-// One run of the engine over the whole text into outFd: a fresh formatter, and fresh
-// copies of the lists, which spelling reorders and extends as it goes.
-void FormatInto(const SourceText& text, const BatchContext& context, int outFd) {
+// Where a run of the engine writes: a staging file's descriptor, or memory.
+struct Output {
+  int fd = -1;
+  std::string* memory = nullptr;
+};
+
+TextWriter OpenWriter(const SourceText& text, Output to, const std::string& lineEnd) {
+  if (to.memory != nullptr) {
+    to.memory->clear();  // the room of the worker's last file is used again
+    return TextWriter(*to.memory, lineEnd);
+  }
+  const int writerFd = ::dup(to.fd);
+  if (writerFd < 0) Refuse(text, ErrorText(kCannotWriteText, errno));
+  return TextWriter(writerFd, CountedString(text.name), lineEnd);
+}
+
+// One run of the engine over the whole text: a fresh formatter, and fresh copies of the
+// lists, which spelling reorders and extends as it goes.
+void FormatInto(SourceText& text, const BatchContext& context, Output to) {
+  LoadSource(text);
   if (const std::optional<uint32_t> line = LineOfLostText(text)) RefuseAtLine(text, *line, kTextAfterEndText);
   const std::string lineEnd = LineEndFor(text, context.options.lineEnds);
 
   Formatter formatter(EngineSettings(context.options, text.name), context.lists.words, context.lists.separators,
                       EngineCallbacks{});
   TextReader input = OpenReader(text);
-  const int writerFd = ::dup(outFd);
-  if (writerFd < 0) Refuse(text, ErrorText(kCannotWriteText, errno));
-  TextWriter output(writerFd, CountedString(text.name), lineEnd);
+  TextWriter output = OpenWriter(text, to, lineEnd);
   uint32_t lineNumber = 0;
   const LoopResult result = RunLineLoop(formatter, input, output, LineLoopHooks{}, lineNumber);
   input.Close();
@@ -272,11 +318,24 @@ bool SameBytes(const SourceText& text, const Staging& staging) {
   std::array<char, kChunk> a;
   std::array<char, kChunk> b;
   for (uint64_t offset = 0;; offset += kChunk) {
-    const size_t n = ReadAt(text, offset, a.data(), a.size());
     const size_t m = ReadStaged(staging, offset, b.data(), b.size());
-    if (n != m || std::string_view(a.data(), n) != std::string_view(b.data(), m)) return false;
-    if (n < kChunk) return true;
+    const std::string_view source =
+        text.inMemory ? text.bytes.substr(std::min<size_t>(offset, text.bytes.size()), kChunk)
+                      : std::string_view(a.data(), ReadAt(text, offset, a.data(), a.size()));
+    if (source != std::string_view(b.data(), m)) return false;
+    if (m < kChunk) return true;
   }
+}
+
+// Writes bytes to fd; the errno of a failure, or 0.
+int WriteAll(int fd, std::string_view bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) return errno;
+    done += static_cast<size_t>(w);
+  }
+  return 0;
 }
 
 // Writes everything staged to fd; the errno of a failure, or 0.
@@ -284,12 +343,7 @@ int CopyStaged(const Staging& staging, int fd) {
   std::array<char, kChunk> buffer;
   uint64_t offset = 0;
   for (size_t n; (n = ReadStaged(staging, offset, buffer.data(), buffer.size())) > 0; offset += n) {
-    for (size_t done = 0; done < n;) {
-      const ssize_t w = ::write(fd, buffer.data() + done, n - done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0) return errno;
-      done += static_cast<size_t>(w);
-    }
+    if (const int error = WriteAll(fd, std::string_view(buffer.data(), n)); error != 0) return error;
   }
   return 0;
 }
@@ -376,13 +430,13 @@ void KeepBackup(const SourceText& text, const std::string& file, const std::stri
   if (error != 0) Refuse(text, ErrorText(kCannotWriteText, error));
 }
 
-void FormatInPlace(const SourceText& text, const BatchContext& context, FileReport& report) {
+void FormatInPlace(SourceText& text, const BatchContext& context, FileReport& report) {
   const std::string file = RealPathOf(text.hostPath);
   struct stat info {};
   if (::fstat(text.file.fd, &info) != 0) Refuse(text, ErrorText(kCannotOpenText, errno));
   if (!S_ISREG(info.st_mode)) Refuse(text, ErrorText(kCannotWriteText, EINVAL));
   Staging staging = StageBeside(text, file);
-  FormatInto(text, context, staging.file.fd);
+  FormatInto(text, context, Output{staging.file.fd});
   report.changed = !SameBytes(text, staging);
   if (!report.changed) return;  // an unchanged file is not rewritten, and needs no backup
   if (!context.options.noBackup) {
@@ -397,9 +451,34 @@ void FormatInPlace(const SourceText& text, const BatchContext& context, FileRepo
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// The formatted text whole, where only a complete one may be delivered: in the worker's
+// memory for a source in memory, else in a memory file.
+struct WholeText {
+  Staging staging;         // the memory file, when the text is not in memory
+  std::string_view bytes;  // the text, when it is in memory
+  bool InMemory() const { return staging.file.fd < 0; }
+};
+
+WholeText FormatWhole(SourceText& text, const BatchContext& context) {
+  LoadSource(text);
+  if (StagesInMemory(text)) {
+    std::string& formatted = text.buffers->formatted;
+    FormatInto(text, context, Output{-1, &formatted});
+    return WholeText{Staging(), formatted};
+  }
+  WholeText whole{StageInMemory(text), {}};
+  FormatInto(text, context, Output{whole.staging.file.fd});
+  return whole;
+}
+
+// Writes the whole text to fd; the errno of a failure, or 0.
+int Deliver(const WholeText& whole, int fd) {
+  return whole.InMemory() ? WriteAll(fd, whole.bytes) : CopyStaged(whole.staging, fd);
+}
+
 // -o: a file is replaced whole by a rename, a device or pipe (/dev/null, /dev/stdout) is
 // written to, since renaming over it would replace the device itself.
-void FormatToOutputFile(const SourceText& text, const BatchContext& context) {
+void FormatToOutputFile(SourceText& text, const BatchContext& context) {
   const std::string& output = context.options.outputPath;
   struct stat target {};
   const bool exists = ::stat(output.c_str(), &target) == 0;
@@ -408,50 +487,54 @@ void FormatToOutputFile(const SourceText& text, const BatchContext& context) {
     Refuse(text, Utf8(kOutputIsInputText));
   }
   if (exists && !S_ISREG(target.st_mode)) {
-    Staging staging = StageInMemory(text);
-    FormatInto(text, context, staging.file.fd);
+    const WholeText formatted = FormatWhole(text, context);
     UniqueFd device(::open(output.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    const int error = device.fd < 0 ? errno : CopyStaged(staging, device.fd);
+    const int error = device.fd < 0 ? errno : Deliver(formatted, device.fd);
     if (error != 0) throw FileProblem{FileMessage(output, ErrorText(kCannotWriteText, error))};
     return;
   }
   const std::string destination = exists ? RealPathOf(output) : output;
   Staging staging = StageBeside(text, destination);
-  FormatInto(text, context, staging.file.fd);
+  FormatInto(text, context, Output{staging.file.fd});
   Commit(text, staging, destination, exists ? target.st_mode & 07777 : context.newFileMode,
          exists ? &target : nullptr);
 }
 
 // Standard output gets the text only when all of it is formatted: an editor that pipes a
 // buffer through never receives half of it.
-void FormatToStandardOutput(const SourceText& text, const BatchContext& context) {
-  Staging staging = StageInMemory(text);
-  FormatInto(text, context, staging.file.fd);
-  if (const int error = CopyStaged(staging, STDOUT_FILENO); error != 0) {
+void FormatToStandardOutput(SourceText& text, const BatchContext& context) {
+  const WholeText formatted = FormatWhole(text, context);
+  if (const int error = Deliver(formatted, STDOUT_FILENO); error != 0) {
     throw FileProblem{"kolvexfmt: " + Utf8(kCannotWriteOutputText) + " " + HostErrorName(error) + "\n"};
   }
 }
 
 // --check and --diff: the formatted text is only compared.
-void Inspect(const SourceText& text, const BatchContext& context, FileReport& report) {
-  Staging staging = StageInMemory(text);
-  FormatInto(text, context, staging.file.fd);
-  report.changed = !SameBytes(text, staging);
+void Inspect(SourceText& text, const BatchContext& context, FileReport& report) {
+  const WholeText formatted = FormatWhole(text, context);
+  report.changed = formatted.InMemory() ? text.bytes != formatted.bytes : !SameBytes(text, formatted.staging);
   if (!report.changed) return;
-  if (context.options.diff) {
-    report.listing = UnifiedDiff(ReadWhole(text), ReadWholeStaged(staging), text.name, text.name);
-  } else {
+  if (!context.options.diff) {
     report.listing = text.name + "\n";
+  } else if (formatted.InMemory()) {
+    report.listing = UnifiedDiff(text.bytes, formatted.bytes, text.name, text.name);
+  } else {
+    report.listing = UnifiedDiff(ReadWhole(text), ReadWholeStaged(formatted.staging), text.name, text.name);
   }
 }
 
 }  // namespace
 
 FileReport FormatFile(const SourceFile& source, const BatchContext& context) {
+  FileBuffers buffers;
+  return FormatFile(source, context, buffers);
+}
+
+FileReport FormatFile(const SourceFile& source, const BatchContext& context, FileBuffers& buffers) {
   FileReport report;
   const FmtOptions& options = context.options;
   try {
-    const SourceText text = OpenSource(source, context);
+    SourceText text = OpenSource(source, context, buffers);
     if (options.inPlace) {
       FormatInPlace(text, context, report);
     } else if (options.check || options.diff) {

@@ -6,6 +6,8 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "fmt/data_lists.h"
@@ -29,6 +31,19 @@ struct FileReport {
   std::string listing;   // for standard output: the name (--check) or the diff (--diff)
 };
 
+// What a worker keeps from one file to the next, so that a run does not make and release
+// the room for every file's text anew: a source of at most kWholeSourceBytes is read once,
+// whole, into source, and the formatted text that is only compared or printed is made in
+// formatted. A longer source is read as it is needed and staged in a memory file, so that
+// memory stays bounded whatever the size of a file.
+struct FileBuffers {
+  static constexpr size_t kWholeSourceBytes = 256 * 1024;
+  std::unique_ptr<char[]> source;  // kWholeSourceBytes + 1, made for the first file
+  std::string formatted;
+};
+
+FileReport FormatFile(const SourceFile& source, const BatchContext& context, FileBuffers& buffers);
+// With buffers of its own.
 FileReport FormatFile(const SourceFile& source, const BatchContext& context);
 
 }  // namespace kolvex

@@ -3,8 +3,12 @@
 // directory around it, exactly as they were.
 #include "fmt/format_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "engine/word_list.h"
 #include "fmt/fmt_test_support.h"
@@ -237,6 +241,57 @@ TEST_F(FormatFileTest, EveryFileIsARunOfItsOwn) {
   ASSERT_FALSE(Format("second.pas").failed);
   EXPECT_EQ(ReadFile(dir / "out.pas"), "begin\n  foo;\n  x := 1;\nend.\n");
   EXPECT_EQ(context.lists.words.Entries(), std::vector<CountedString>{"WriteLn"});
+}
+
+// What FormatFile writes to standard output, caught in a file.
+std::string StandardOutputOf(const std::string& file, const std::function<void()>& action) {
+  const int saved = ::dup(STDOUT_FILENO);
+  const int caught = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ::dup2(caught, STDOUT_FILENO);
+  action();
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  ::close(caught);
+  return ReadFile(file);
+}
+
+// A worker keeps its buffers from one file to the next: files longer and shorter than the
+// one before, longer than a source that is read whole, empty and refused give in every way
+// of delivery what they give with buffers of their own.
+TEST_F(FormatFileTest, BuffersKeptFromFileToFileChangeNoResult) {
+  std::string large = "program p;\n";  // read as it is needed, staged in a memory file
+  while (large.size() <= FileBuffers::kWholeSourceBytes) large += "begin\n  WriteLn(x);\n  x := 1;\nend;\n";
+  const std::string sources[] = {large + "end.\n", kMessy, "", large + kMessy, "begin\nend;\nend;\n", kTidy,
+                                 kMessy + std::string(kMessy), kMessy};
+  enum Mode { kDiff, kOutputFile, kStandardOutput };
+  for (Mode mode : {kDiff, kOutputFile, kStandardOutput}) {
+    options() = {};
+    options().diff = mode == kDiff;
+    if (mode == kOutputFile) options().outputPath = dir / "out.pas";
+    FileBuffers buffers;
+    for (const std::string& source : sources) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + ", " + std::to_string(source.size()) + " bytes");
+      WriteFile(dir / "src.pas", source);
+      FileReport kept;
+      FileReport fresh;
+      const std::string keptOutput =
+          StandardOutputOf(dir / "kept.out", [&] { kept = FormatFile({dir / "src.pas", 0}, context, buffers); });
+      const std::string keptFile = mode == kOutputFile ? ReadFile(dir / "out.pas") : "";
+      const std::string freshOutput =
+          StandardOutputOf(dir / "fresh.out", [&] { fresh = FormatFile({dir / "src.pas", 0}, context); });
+      EXPECT_EQ(kept.failed, fresh.failed);
+      EXPECT_EQ(kept.changed, fresh.changed);
+      EXPECT_EQ(kept.messages, fresh.messages);
+      EXPECT_EQ(kept.listing, fresh.listing);
+      EXPECT_EQ(keptOutput, freshOutput);
+      if (mode == kOutputFile) {
+        EXPECT_EQ(keptFile, ReadFile(dir / "out.pas"));
+      }
+      if (mode == kStandardOutput && !fresh.failed && !source.empty()) {
+        EXPECT_FALSE(freshOutput.empty());
+      }
+    }
+  }
 }
 
 TEST_F(FormatFileTest, AFailedWriteLeavesTheFileAsItWas) {
