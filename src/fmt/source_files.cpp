@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <utility>
 
 #include "fmt/messages.h"
 
@@ -31,37 +32,55 @@ uint64_t FileSize(const std::string& path) {
   return stat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
 }
 
-// The Pascal sources below directory, depth first; each directory's own list sorted.
-void CollectDirectory(const fs::path& directory, std::vector<std::string>& found,
-                      std::vector<std::string>& problems) {
-  std::error_code error;
-  fs::directory_iterator it(directory, error);
-  std::vector<fs::path> subdirectories;
-  std::vector<std::string> files;
-  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-    const fs::directory_entry& entry = *it;
-    std::error_code kindError;
-    if (entry.is_directory(kindError) && !entry.is_symlink(kindError)) {
-      subdirectories.push_back(entry.path());
-    } else if (entry.is_regular_file(kindError) && IsPascalSource(entry.path().filename().native())) {
-      files.push_back(entry.path().native());
-    }
-  }
-  if (error) {
-    problems.push_back(FileMessage(directory.native(), Utf8(kCannotReadDirectoryText) + " " + HostErrorName(error.value())));
-  }
-  std::sort(files.begin(), files.end());
-  found.insert(found.end(), files.begin(), files.end());
-  std::sort(subdirectories.begin(), subdirectories.end());
-  for (const fs::path& sub : subdirectories) CollectDirectory(sub, found, problems);
-}
-
-// One file reached by two PATHs is the same file: the key is its canonical path.
+// A file reached twice is the same file: the key is its canonical path.
 std::string IdentityOf(const std::string& path) {
   if (path == kStandardInput) return path;
   std::error_code error;
   const fs::path canonical = fs::weakly_canonical(path, error);
   return error ? path : canonical.native();
+}
+
+// A source and the key that tells whether it was reached before.
+struct Found {
+  std::string path;
+  std::string identity;
+};
+
+// The canonical path of an entry of a directory whose canonical path is known: the
+// directory's and the entry's name, unless the entry is a symbolic link, which only the
+// host can resolve. The walk resolves nothing else, so a tree of thousands of files costs
+// no lookup of each file's path, component by component.
+std::string IdentityInside(const std::string& directoryIdentity, const fs::directory_entry& entry) {
+  std::error_code error;
+  if (entry.is_symlink(error) || error) return IdentityOf(entry.path().native());
+  const std::string name = entry.path().filename().native();
+  return directoryIdentity.ends_with('/') ? directoryIdentity + name : directoryIdentity + "/" + name;
+}
+
+// The Pascal sources below directory, depth first; each directory's own list sorted.
+void CollectDirectory(const fs::path& directory, const std::string& identity, std::vector<Found>& found,
+                      std::vector<std::string>& problems) {
+  std::error_code error;
+  fs::directory_iterator it(directory, error);
+  std::vector<std::pair<fs::path, std::string>> subdirectories;
+  std::vector<Found> files;
+  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+    const fs::directory_entry& entry = *it;
+    std::error_code kindError;
+    if (entry.is_directory(kindError) && !entry.is_symlink(kindError)) {
+      subdirectories.emplace_back(entry.path(), IdentityInside(identity, entry));
+    } else if (entry.is_regular_file(kindError) && IsPascalSource(entry.path().filename().native())) {
+      files.push_back({entry.path().native(), IdentityInside(identity, entry)});
+    }
+  }
+  if (error) {
+    problems.push_back(FileMessage(directory.native(), Utf8(kCannotReadDirectoryText) + " " + HostErrorName(error.value())));
+  }
+  std::sort(files.begin(), files.end(), [](const Found& a, const Found& b) { return a.path < b.path; });
+  found.insert(found.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+  std::sort(subdirectories.begin(), subdirectories.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [sub, subIdentity] : subdirectories) CollectDirectory(sub, subIdentity, found, problems);
 }
 
 }  // namespace
@@ -76,10 +95,10 @@ bool IsPascalSource(std::string_view fileName) {
 
 std::vector<SourceFile> FindSources(const std::vector<std::string>& paths,
                                     std::vector<std::string>& problems) {
-  std::vector<std::string> named;
+  std::vector<Found> named;
   for (const std::string& path : paths) {
     if (path == kStandardInput) {
-      named.push_back(path);
+      named.push_back({path, path});
       continue;
     }
     struct stat info {};
@@ -87,17 +106,17 @@ std::vector<SourceFile> FindSources(const std::vector<std::string>& paths,
       problems.push_back(FileMessage(path, errno == ENOENT ? Utf8(kNoSuchPathText)
                                                            : Utf8(kCannotOpenText) + " " + HostErrorName(errno)));
     } else if (S_ISDIR(info.st_mode)) {
-      CollectDirectory(path, named, problems);
+      CollectDirectory(path, IdentityOf(path), named, problems);
     } else {
-      named.push_back(path);
+      named.push_back({path, IdentityOf(path)});
     }
   }
 
   std::vector<SourceFile> sources;
   std::set<std::string> seen;
-  for (const std::string& path : named) {
-    if (!seen.insert(IdentityOf(path)).second) continue;
-    sources.push_back({path, path == kStandardInput ? 0 : FileSize(path)});
+  for (Found& file : named) {
+    if (!seen.insert(std::move(file.identity)).second) continue;
+    sources.push_back({file.path, file.path == kStandardInput ? 0 : FileSize(file.path)});
   }
   return sources;
 }

@@ -51,6 +51,22 @@ TEST(FindSources, WalksDirectoriesInPathOrderAndTakesNamedFilesAsTheyAre) {
   EXPECT_TRUE(sources[5].IsStandardInput());
 }
 
+TEST(FindSources, AFileReachedByTwoRoutesIsTakenOnce) {
+  TempDir dir;
+  WriteFile(dir / "src/a.pas", "");
+  WriteFile(dir / "src/sub/b.pas", "");
+  std::filesystem::create_symlink(dir / "src/a.pas", dir / "src/sub/link.pas");
+  std::filesystem::create_directory_symlink(dir / "src", dir / "alias");
+
+  std::vector<std::string> problems;
+  const std::vector<SourceFile> sources =
+      FindSources({dir / "alias", dir / "src/../src/sub/", dir / "src/a.pas"}, problems);
+  EXPECT_TRUE(problems.empty());
+  // The tree named through a link and again by another spelling of its path, a link to a
+  // file in it, and a file of it named alone: each file once, by the first route.
+  EXPECT_EQ(Paths(sources, dir), (std::vector<std::string>{"alias/a.pas", "alias/sub/b.pas"}));
+}
+
 TEST(FindSources, AMissingPathIsReportedAndTheOthersStillCount) {
   TempDir dir;
   WriteFile(dir / "a.pas", "");
