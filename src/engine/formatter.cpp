@@ -68,14 +68,13 @@ BlockEntry Formatter::PopBlock() {
 }
 
 // The steps read the line through rest, a view that moves on as they take words, symbols,
-// comments and strings off its front. A line that is pendingLine itself is copied first, for
-// rest must not see pendingLine change.
+// comments and strings off its front. rest must not see pendingLine change, so a line that
+// is pendingLine itself is read from a copy.
 CountedString Formatter::FormatLine(const CountedString& line) {
   FormatterState& s = state_;
   s.lineOverflowed = false;
-  CountedString pendingCopy;
-  if (&line == &s.pendingLine) pendingCopy = line;
-  std::string_view rest = (&line == &s.pendingLine ? pendingCopy : line).View();
+  CountedString copy;
+  std::string_view rest = (&line == &s.pendingLine ? (copy = line) : line).View();
   CountedString out;
 
   // A line that begins inside a comment or a string passes unchanged up to its end; what

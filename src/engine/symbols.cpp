@@ -14,8 +14,9 @@ namespace {
 bool EndsWithSpace(const CountedString& text) { return text.Last() == ' '; }
 bool BeginsWithSpace(std::string_view text) { return !text.empty() && text.front() == ' '; }
 
-// The index of the first character that is not a space or a tab; npos when there is none.
-std::size_t FirstNonBlank(std::string_view text) { return text.find_first_not_of(" \t"); }
+// The index of the first character that is not a space or a tab; the length when there is
+// none.
+std::size_t FirstNonBlank(std::string_view text) { return text.size() - TrimLeadingBlanks(text).size(); }
 
 // Leading spaces (not tabs) off, but never the last character.
 std::string_view TrimLeftSpaces(std::string_view text) {
@@ -29,13 +30,6 @@ int LengthWithoutTrailingSpaces(const CountedString& out) {
   int n = out.Length();
   while (n > 0 && out.At(n) == ' ') --n;
   return n;
-}
-
-// The two characters as a text, made without copying a whole string.
-std::string_view PairOf(char (&pair)[2], uint8_t first, char second) {
-  pair[0] = static_cast<char>(first);
-  pair[1] = second;
-  return std::string_view(pair, 2);
 }
 
 }  // namespace
@@ -137,8 +131,8 @@ void Formatter::HandleSymbol(uint8_t c, std::string_view& rest, CountedString& o
   // front of the comment or string.
   if (mayBeListed && sym.Length() == 1 && tail.empty() && s.pendingLine.Empty()) {
     const std::size_t next = FirstNonBlank(rest);
-    char pair[2];
-    if (next != std::string_view::npos && FindSeparator(separatorList_, PairOf(pair, c, rest[next]))) {
+    const char pair[2] = {static_cast<char>(c), next < rest.size() ? rest[next] : '\0'};
+    if (next < rest.size() && FindSeparator(separatorList_, std::string_view(pair, 2))) {
       sym.Append(static_cast<uint8_t>(rest[next]));
       rest.remove_prefix(next + 1);
     }
