@@ -64,11 +64,13 @@ unsigned WorkerCount(const FmtOptions& options, size_t files) {
   return static_cast<unsigned>(std::min<size_t>(jobs, files));
 }
 
-// The reports of the workers, each in the slot of its source.
+// The reports of the workers, each in the slot of its source. A worker wakes the main
+// thread only for the report it waits for, not for every file.
 struct ReportBoard {
   std::mutex mutex;
   std::condition_variable ready;
   std::vector<std::optional<FileReport>> slots;
+  size_t awaited = 0;  // the slot of the next report to be written
   uint64_t filesDone = 0;
   uint64_t bytesDone = 0;
 };
@@ -96,13 +98,15 @@ void RunWorker(const std::vector<SourceFile>& sources, const std::vector<size_t>
   for (size_t taken; (taken = next.fetch_add(1)) < order.size();) {
     const size_t i = order[taken];
     FileReport report = FormatFile(sources[i], context, buffers);
+    bool awaited = false;
     {
       std::lock_guard<std::mutex> lock(board.mutex);
       board.slots[i] = std::move(report);
       ++board.filesDone;
       board.bytesDone += sources[i].size;
+      awaited = i == board.awaited;
     }
-    board.ready.notify_one();
+    if (awaited) board.ready.notify_one();
   }
 }
 
@@ -140,10 +144,12 @@ Totals FormatAll(const std::vector<SourceFile>& sources, const BatchContext& con
 
   for (size_t published = 0; published < sources.size();) {
     std::unique_lock<std::mutex> lock(board.mutex);
+    board.awaited = published;
+    const auto arrived = [&] { return board.slots[published].has_value(); };
     if (progress) {
-      board.ready.wait_for(lock, std::chrono::milliseconds(100));
+      board.ready.wait_for(lock, std::chrono::milliseconds(100), arrived);  // the bar moves meanwhile
     } else {
-      board.ready.wait(lock, [&] { return board.slots[published].has_value(); });
+      board.ready.wait(lock, arrived);
     }
     std::vector<FileReport> batch;
     while (published < sources.size() && board.slots[published]) {
