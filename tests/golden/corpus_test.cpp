@@ -3,6 +3,11 @@
 // settings. Each file must finish, or stop at an unbalanced end or at a line that 255 bytes
 // cannot hold; every split must shorten the line and the state's invariant must hold after
 // every line. The test prints how many files ended each way.
+//
+// The whole output, with the way and the line each file ended, must also be byte for byte
+// what it was when the digests below were taken: the engine is tuned for speed, and no
+// tuning may change a byte it writes. A change of the formatting that is meant changes the
+// digests; the failing test prints the new ones.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -74,7 +79,16 @@ WordList CorpusSeparators() {
   return separators;
 }
 
+// FNV-1a, 64 bits: enough to tell two outputs of megabytes apart.
+struct Digest {
+  uint64_t value = 0xCBF29CE484222325u;
+  void Add(std::string_view bytes) {
+    for (const char c : bytes) value = (value ^ static_cast<uint8_t>(c)) * 0x100000001B3u;
+  }
+};
+
 struct Tally {
+  Digest digest;
   int finished = 0;
   int unbalancedEnd = 0;
   int lineTooLong = 0;
@@ -82,7 +96,7 @@ struct Tally {
 };
 
 // One file as one run: a fresh formatter with its own copy of the lists.
-LoopEnd FormatCorpusFile(const fs::path& path, const Settings& settings, int outputFd, bool& faulty) {
+LoopResult FormatCorpusFile(const fs::path& path, const Settings& settings, int outputFd, bool& faulty) {
   Formatter formatter(settings, CorpusWords(), CorpusSeparators(), {});
   LineLoopHooks hooks;
   hooks.lineSplit = [&](const CountedString& whole, const CountedString& piece, const CountedString& rest) {
@@ -100,23 +114,43 @@ LoopEnd FormatCorpusFile(const fs::path& path, const Settings& settings, int out
   TextWriter output(::dup(outputFd), "NUL");
   const LoopResult result = RunLineLoop(formatter, input, output, hooks, lineNumber);
   output.Close();
-  return result.end;
+  return result;
+}
+
+// What the file descriptor's file holds, from its start; the file is emptied for the next.
+std::string TakeOutput(int fd) {
+  std::string bytes;
+  char buffer[1 << 16];
+  for (off_t offset = 0;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+    offset += n;
+  }
+  EXPECT_EQ(::ftruncate(fd, 0), 0);
+  EXPECT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+  return bytes;
 }
 
 Tally FormatCorpus(const std::vector<fs::path>& files, const Settings& settings) {
-  const int devNull = ::open("/dev/null", O_WRONLY);
-  EXPECT_GE(devNull, 0);
+  char name[] = "/tmp/kolvex-corpus-XXXXXX";
+  const int outputFd = ::mkstemp(name);
+  EXPECT_GE(outputFd, 0);
+  ::unlink(name);
   Tally tally;
   for (const fs::path& path : files) {
     bool faulty = false;
-    switch (FormatCorpusFile(path, settings, devNull, faulty)) {
+    const LoopResult result = FormatCorpusFile(path, settings, outputFd, faulty);
+    switch (result.end) {
       case LoopEnd::Finished: ++tally.finished; break;
       case LoopEnd::UnbalancedEnd: ++tally.unbalancedEnd; break;
       case LoopEnd::LineTooLong: ++tally.lineTooLong; break;
     }
     tally.faults += faulty;
+    tally.digest.Add(TakeOutput(outputFd));
+    tally.digest.Add(std::to_string(static_cast<int>(result.end)) + ":" + std::to_string(result.inputLine) + "\n");
   }
-  ::close(devNull);
+  ::close(outputFd);
   return tally;
 }
 
@@ -133,7 +167,7 @@ class CorpusTest : public ::testing::Test {
     ASSERT_FALSE(files_.empty()) << "no .pp, .pas or .inc file under " << directory_;
   }
 
-  void RunAndReport(const char* label, const Settings& settings) {
+  void RunAndReport(const char* label, const Settings& settings, uint64_t expectedDigest) {
     const Tally tally = FormatCorpus(files_, settings);
     std::cout << "[ corpus   ] " << label << ": " << files_.size() << " files (every " << kSampleEvery
               << "), " << tally.finished << " finished, " << tally.unbalancedEnd << " stopped at an unbalanced end, "
@@ -142,6 +176,10 @@ class CorpusTest : public ::testing::Test {
     EXPECT_EQ(tally.faults, 0);
     // Include files hold statements without a unit's final end: most of them finish.
     EXPECT_GT(tally.finished, 0);
+    // Only the whole corpus of the package as Debian ships it has the digest.
+    if (kSampleEvery == 1 && directory_ == kDefaultRtlDirectory) {
+      EXPECT_EQ(tally.digest.value, expectedDigest) << std::hex << "the output's digest is 0x" << tally.digest.value;
+    }
   }
 
   fs::path directory_;
@@ -149,7 +187,7 @@ class CorpusTest : public ::testing::Test {
 };
 
 TEST_F(CorpusTest, DefaultSettingsSoftSpacing) {
-  RunAndReport("tab 2, 78 columns, soft spacing", Settings{});
+  RunAndReport("tab 2, 78 columns, soft spacing", Settings{}, 0x0341DDA554071CA7u);
 }
 
 TEST_F(CorpusTest, NarrowLinesDeepIndentHardSpacing) {
@@ -157,7 +195,7 @@ TEST_F(CorpusTest, NarrowLinesDeepIndentHardSpacing) {
   settings.tabSize = 5;
   settings.maxLineLength = 60;
   settings.hardSpaces = true;
-  RunAndReport("tab 5, 60 columns, hard spacing", settings);
+  RunAndReport("tab 5, 60 columns, hard spacing", settings, 0x1BC3515B44286D6Au);
 }
 
 }  // namespace
