@@ -9,8 +9,10 @@
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "fmt/messages.h"
@@ -40,22 +42,42 @@ std::string IdentityOf(const std::string& path) {
   return error ? path : canonical.native();
 }
 
-// A source and the key that tells whether it was reached before.
+// A source, the key that tells whether it was reached before, and its size where the
+// search has learnt it already.
 struct Found {
   std::string path;
   std::string identity;
+  std::optional<uint64_t> size;
 };
 
-// The canonical path of an entry of a directory whose canonical path is known: the
-// directory's and the entry's name, unless the entry is a symbolic link, which only the
-// host can resolve. The walk resolves nothing else, so a tree of thousands of files costs
-// no lookup of each file's path, component by component.
+// The canonical path of a name in a directory whose canonical path is known, when the name
+// is no symbolic link (only the host can resolve one): the directory's and the name. So
+// thousands of files cost no lookup of each file's path, component by component.
+std::string IdentityIn(const std::string& directoryIdentity, const std::string& name) {
+  return directoryIdentity.ends_with('/') ? directoryIdentity + name : directoryIdentity + "/" + name;
+}
+
 std::string IdentityInside(const std::string& directoryIdentity, const fs::directory_entry& entry) {
   std::error_code error;
   if (entry.is_symlink(error) || error) return IdentityOf(entry.path().native());
-  const std::string name = entry.path().filename().native();
-  return directoryIdentity.ends_with('/') ? directoryIdentity + name : directoryIdentity + "/" + name;
+  return IdentityIn(directoryIdentity, entry.path().filename().native());
 }
+
+// The keys of files named on the command line (a shell's pattern names thousands), each
+// directory among their paths resolved once.
+struct NamedIdentities {
+  std::unordered_map<std::string, std::string> directories;  // as written -> canonical
+
+  std::string Of(const std::string& path, bool symlink) {
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (symlink || name.empty() || name == "." || name == "..") return IdentityOf(path);
+    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    auto known = directories.find(directory);
+    if (known == directories.end()) known = directories.emplace(directory, IdentityOf(directory)).first;
+    return IdentityIn(known->second, name);
+  }
+};
 
 // The Pascal sources below directory, depth first; each directory's own list sorted.
 void CollectDirectory(const fs::path& directory, const std::string& identity, std::vector<Found>& found,
@@ -70,7 +92,7 @@ void CollectDirectory(const fs::path& directory, const std::string& identity, st
     if (entry.is_directory(kindError) && !entry.is_symlink(kindError)) {
       subdirectories.emplace_back(entry.path(), IdentityInside(identity, entry));
     } else if (entry.is_regular_file(kindError) && IsPascalSource(entry.path().filename().native())) {
-      files.push_back({entry.path().native(), IdentityInside(identity, entry)});
+      files.push_back({entry.path().native(), IdentityInside(identity, entry), std::nullopt});
     }
   }
   if (error) {
@@ -96,19 +118,25 @@ bool IsPascalSource(std::string_view fileName) {
 std::vector<SourceFile> FindSources(const std::vector<std::string>& paths,
                                     std::vector<std::string>& problems) {
   std::vector<Found> named;
+  NamedIdentities identities;
   for (const std::string& path : paths) {
     if (path == kStandardInput) {
-      named.push_back({path, path});
+      named.push_back({path, path, 0});
       continue;
     }
+    // What the path names, through a symbolic link; whether it is one decides how its key
+    // is found.
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
+    int failed = ::lstat(path.c_str(), &info);
+    const bool symlink = failed == 0 && S_ISLNK(info.st_mode);
+    if (symlink) failed = ::stat(path.c_str(), &info);
+    if (failed != 0) {
       problems.push_back(FileMessage(path, errno == ENOENT ? Utf8(kNoSuchPathText)
                                                            : Utf8(kCannotOpenText) + " " + HostErrorName(errno)));
     } else if (S_ISDIR(info.st_mode)) {
       CollectDirectory(path, IdentityOf(path), named, problems);
     } else {
-      named.push_back({path, IdentityOf(path)});
+      named.push_back({path, identities.Of(path, symlink), static_cast<uint64_t>(info.st_size)});
     }
   }
 
@@ -116,7 +144,8 @@ std::vector<SourceFile> FindSources(const std::vector<std::string>& paths,
   std::set<std::string> seen;
   for (Found& file : named) {
     if (!seen.insert(std::move(file.identity)).second) continue;
-    sources.push_back({file.path, file.path == kStandardInput ? 0 : FileSize(file.path)});
+    const uint64_t size = file.size ? *file.size : FileSize(file.path);
+    sources.push_back({std::move(file.path), size});
   }
   return sources;
 }

@@ -59,11 +59,13 @@ TEST(FindSources, AFileReachedByTwoRoutesIsTakenOnce) {
   std::filesystem::create_directory_symlink(dir / "src", dir / "alias");
 
   std::vector<std::string> problems;
-  const std::vector<SourceFile> sources =
-      FindSources({dir / "alias", dir / "src/../src/sub/", dir / "src/a.pas"}, problems);
+  const std::vector<SourceFile> sources = FindSources({dir / "alias", dir / "src/../src/sub/", dir / "src/a.pas",
+                                                       dir / "alias/sub/../a.pas", dir / "src/sub/link.pas"},
+                                                      problems);
   EXPECT_TRUE(problems.empty());
   // The tree named through a link and again by another spelling of its path, a link to a
-  // file in it, and a file of it named alone: each file once, by the first route.
+  // file in it, and a file of it named alone, by other spellings and through the link:
+  // each file once, by the first route.
   EXPECT_EQ(Paths(sources, dir), (std::vector<std::string>{"alias/a.pas", "alias/sub/b.pas"}));
 }
 
