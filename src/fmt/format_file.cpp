@@ -63,7 +63,8 @@ struct SourceText {
   std::string name;      // for messages
   std::string hostPath;  // empty for standard input
   FileBuffers* buffers = nullptr;
-  bool loaded = false;    // the first read has been made
+  uint64_t sizeFound = 0;  // the size the search for sources saw
+  bool loaded = false;     // the first read has been made
   bool inMemory = false;  // the whole text is in bytes
   std::string_view bytes;
   UniqueFd file;
@@ -91,6 +92,7 @@ SourceText OpenSource(const SourceFile& source, const BatchContext& context, Fil
     return text;
   }
   text.hostPath = source.path;
+  text.sizeFound = source.size;
   text.file = UniqueFd(::open(source.path.c_str(), O_RDONLY | O_CLOEXEC));
   if (text.file.fd < 0) Refuse(text, ErrorText(kCannotOpenText, errno));
   return text;
@@ -116,10 +118,12 @@ size_t ReadAt(const SourceText& text, uint64_t offset, char* buffer, size_t size
 }
 
 // The first read of a source: one that fits the worker's buffer is read whole, once, and
-// every later use reads it there; a longer one stays on the disk.
+// every later use reads it there; a longer one stays on the disk, and one that was longer
+// when the sources were found is not tried.
 void LoadSource(SourceText& text) {
   if (text.loaded) return;
   text.loaded = true;
+  if (text.sizeFound > FileBuffers::kWholeSourceBytes) return;
   std::unique_ptr<char[]>& buffer = text.buffers->source;
   if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(FileBuffers::kWholeSourceBytes + 1);
   const size_t n = ReadAt(text, 0, buffer.get(), FileBuffers::kWholeSourceBytes + 1);

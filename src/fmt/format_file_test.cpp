@@ -257,7 +257,8 @@ std::string StandardOutputOf(const std::string& file, const std::function<void()
 
 // A worker keeps its buffers from one file to the next: files longer and shorter than the
 // one before, longer than a source that is read whole, empty and refused give in every way
-// of delivery what they give with buffers of their own.
+// of delivery what they give with buffers of their own (and without the size that the
+// search for sources saw, so that a long file is found long by reading it).
 TEST_F(FormatFileTest, BuffersKeptFromFileToFileChangeNoResult) {
   std::string large = "program p;\n";  // read as it is needed, staged in a memory file
   while (large.size() <= FileBuffers::kWholeSourceBytes) large += "begin\n  WriteLn(x);\n  x := 1;\nend;\n";
@@ -274,8 +275,8 @@ TEST_F(FormatFileTest, BuffersKeptFromFileToFileChangeNoResult) {
       WriteFile(dir / "src.pas", source);
       FileReport kept;
       FileReport fresh;
-      const std::string keptOutput =
-          StandardOutputOf(dir / "kept.out", [&] { kept = FormatFile({dir / "src.pas", 0}, context, buffers); });
+      const std::string keptOutput = StandardOutputOf(
+          dir / "kept.out", [&] { kept = FormatFile({dir / "src.pas", source.size()}, context, buffers); });
       const std::string keptFile = mode == kOutputFile ? ReadFile(dir / "out.pas") : "";
       const std::string freshOutput =
           StandardOutputOf(dir / "fresh.out", [&] { fresh = FormatFile({dir / "src.pas", 0}, context); });
