@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -40,6 +42,45 @@ std::string IdentityOf(const std::string& path) {
   std::error_code error;
   const fs::path canonical = fs::weakly_canonical(path, error);
   return error ? path : canonical.native();
+}
+
+// What the host says of a path, through a symbolic link.
+struct PathStatus {
+  int error = 0;  // the errno of a failed lookup, or 0
+  bool symlink = false;
+  struct stat info {};
+};
+
+PathStatus StatusOf(const std::string& path) {
+  PathStatus status;
+  if (::lstat(path.c_str(), &status.info) != 0) {
+    status.error = errno;
+    return status;
+  }
+  status.symlink = S_ISLNK(status.info.st_mode);
+  if (status.symlink && ::stat(path.c_str(), &status.info) != 0) status.error = errno;
+  return status;
+}
+
+// Calls ask(i) for every i below count, a long list on several threads: each call waits on
+// the host, and the lookups of thousands of files are a large part of a short run, made
+// before any file can be formatted. Where no thread can be started, this one asks alone.
+template <typename Ask>
+void AskEach(size_t count, Ask ask) {
+  constexpr size_t kPerThread = 256;
+  const size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()),
+                                          (count + kPerThread - 1) / kPerThread);
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) ask(i);
+  };
+  std::vector<std::thread> helpers;
+  try {
+    while (helpers.size() + 1 < threads) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+  }
+  work();
+  for (std::thread& helper : helpers) helper.join();
 }
 
 // A source, the key that tells whether it was reached before, and its size where the
@@ -117,36 +158,37 @@ bool IsPascalSource(std::string_view fileName) {
 
 std::vector<SourceFile> FindSources(const std::vector<std::string>& paths,
                                     std::vector<std::string>& problems) {
+  std::vector<PathStatus> statuses(paths.size());
+  AskEach(paths.size(), [&](size_t i) {
+    if (paths[i] != kStandardInput) statuses[i] = StatusOf(paths[i]);
+  });
   std::vector<Found> named;
   NamedIdentities identities;
-  for (const std::string& path : paths) {
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
+    const PathStatus& status = statuses[i];
     if (path == kStandardInput) {
       named.push_back({path, path, 0});
-      continue;
-    }
-    // What the path names, through a symbolic link; whether it is one decides how its key
-    // is found.
-    struct stat info {};
-    int failed = ::lstat(path.c_str(), &info);
-    const bool symlink = failed == 0 && S_ISLNK(info.st_mode);
-    if (symlink) failed = ::stat(path.c_str(), &info);
-    if (failed != 0) {
-      problems.push_back(FileMessage(path, errno == ENOENT ? Utf8(kNoSuchPathText)
-                                                           : Utf8(kCannotOpenText) + " " + HostErrorName(errno)));
-    } else if (S_ISDIR(info.st_mode)) {
+    } else if (status.error != 0) {
+      problems.push_back(FileMessage(path, status.error == ENOENT
+                                               ? Utf8(kNoSuchPathText)
+                                               : Utf8(kCannotOpenText) + " " + HostErrorName(status.error)));
+    } else if (S_ISDIR(status.info.st_mode)) {
       CollectDirectory(path, IdentityOf(path), named, problems);
     } else {
-      named.push_back({path, identities.Of(path, symlink), static_cast<uint64_t>(info.st_size)});
+      named.push_back({path, identities.Of(path, status.symlink), static_cast<uint64_t>(status.info.st_size)});
     }
   }
 
   std::vector<SourceFile> sources;
+  std::vector<size_t> unsized;  // found in a directory: the walk learnt no size
   std::set<std::string> seen;
   for (Found& file : named) {
     if (!seen.insert(std::move(file.identity)).second) continue;
-    const uint64_t size = file.size ? *file.size : FileSize(file.path);
-    sources.push_back({std::move(file.path), size});
+    if (!file.size) unsized.push_back(sources.size());
+    sources.push_back({std::move(file.path), file.size.value_or(0)});
   }
+  AskEach(unsized.size(), [&](size_t i) { sources[unsized[i]].size = FileSize(sources[unsized[i]].path); });
   return sources;
 }
 
