@@ -69,6 +69,37 @@ TEST(FindSources, AFileReachedByTwoRoutesIsTakenOnce) {
   EXPECT_EQ(Paths(sources, dir), (std::vector<std::string>{"alias/a.pas", "alias/sub/b.pas"}));
 }
 
+// Many paths are looked up by several threads at once; the sources and the problems keep
+// the order of the paths, and each source its own size.
+TEST(FindSources, ManyPathsKeepTheirOrderAndSizes) {
+  TempDir dir;
+  constexpr int kFiles = 600;
+  std::vector<std::string> paths;
+  for (int i = kFiles - 1; i >= 0; --i) {
+    const std::string name = "many/f" + std::to_string(1000 + i) + ".pas";
+    WriteFile(dir / name, std::string(static_cast<size_t>(i), 'x'));
+    paths.push_back(dir / name);
+    if (i == kFiles / 2) paths.push_back(dir / "missing.pas");
+  }
+  paths.push_back(dir / "many");  // every file of it named already
+
+  std::vector<std::string> problems;
+  const std::vector<SourceFile> named = FindSources(paths, problems);
+  EXPECT_EQ(problems, std::vector<std::string>{dir / "missing.pas" + ": soubor ani adresář neexistuje\n"});
+  ASSERT_EQ(named.size(), static_cast<size_t>(kFiles));
+  problems.clear();
+  const std::vector<SourceFile> walked = FindSources({dir / "many"}, problems);
+  EXPECT_TRUE(problems.empty());
+  ASSERT_EQ(walked.size(), static_cast<size_t>(kFiles));
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "many/f" + std::to_string(1000 + i) + ".pas";
+    EXPECT_EQ(named[static_cast<size_t>(kFiles - 1 - i)].path, dir / name);
+    EXPECT_EQ(named[static_cast<size_t>(kFiles - 1 - i)].size, static_cast<uint64_t>(i));
+    EXPECT_EQ(walked[static_cast<size_t>(i)].path, dir / name);
+    EXPECT_EQ(walked[static_cast<size_t>(i)].size, static_cast<uint64_t>(i));
+  }
+}
+
 TEST(FindSources, AMissingPathIsReportedAndTheOthersStillCount) {
   TempDir dir;
   WriteFile(dir / "a.pas", "");
