@@ -121,7 +121,7 @@ struct WordList::Layer {
     // The key now finds entry; returns the entry it found before, or kNone.
     template <class Matches>
     uint32_t Put(uint32_t hash, uint32_t entry, const Matches& matches) {
-      if ((used + 1) * 2 > slots.size()) Grow();
+      if ((used + 1) * 4 > slots.size() * 3) Grow();
       const size_t mask = slots.size() - 1;
       for (size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot& slot = slots[i];
