@@ -1,8 +1,9 @@
-// One file of a batch run. The formatted text is first staged: in a memory file when it
-// goes to standard output, to a device or only into a comparison, else in a temporary file
-// beside its destination, which is renamed over the destination only once the whole text
-// is formatted and on the disk. So a refusal, an error or a crash never leaves a
-// half-written source; at worst a stray ".kolvexfmt-XXXXXX" file.
+// One file of a batch run. The formatted text is first staged: when it goes to standard
+// output, to a device or only into a comparison, in the worker's memory (in a memory file
+// for a source too large to be read whole), else in a temporary file beside its
+// destination, which is renamed over the destination only once the whole text is formatted
+// and on the disk. So a refusal, an error or a crash never leaves a half-written source; at
+// worst a stray ".kolvexfmt-XXXXXX" file.
 #include "fmt/format_file.h"
 
 #include <fcntl.h>
