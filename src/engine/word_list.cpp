@@ -98,14 +98,17 @@ struct WordList::Layer {
   };
 
   // Entry numbers by the hash of the key that their texts give; linear probing in a table
-  // of a power-of-two size kept at most three quarters full.
+  // of a power-of-two size. A lookup that misses probes until an empty slot: a table of a
+  // words file, asked mostly for words it lacks, is kept at most half full; a table past
+  // 16,384 slots three quarters, for its memory.
   struct KeyIndex {
     struct Slot {
       uint32_t hash = 0;
       uint32_t entry = kNone;
     };
+    static constexpr size_t kSmallTable = 16384;
     std::vector<Slot> slots;
-    size_t used = 0;  // at most three quarters of the slots
+    size_t used = 0;
 
     template <class Matches>
     uint32_t Find(uint32_t hash, const Matches& matches) const {
@@ -121,7 +124,8 @@ struct WordList::Layer {
     // The key now finds entry; returns the entry it found before, or kNone.
     template <class Matches>
     uint32_t Put(uint32_t hash, uint32_t entry, const Matches& matches) {
-      if ((used + 1) * 4 > slots.size() * 3) Grow();
+      const size_t limit = slots.size() <= kSmallTable ? slots.size() / 2 : slots.size() / 4 * 3;
+      if (used + 1 > limit) Grow();
       const size_t mask = slots.size() - 1;
       for (size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot& slot = slots[i];
