@@ -159,7 +159,7 @@ void Formatter::SpaceSymbol(bool found, CountedString& sym, std::string_view& re
     }
     return;
   }
-  if (sym.View() == " ") return;
+  if (sym.Length() == 1 && sym.First() == ' ') return;
   if (EndsWithSpace(out) && BeginsWithSpace(sym.View())) sym.DropFront(1);
   if (BeginsWithSpace(rest) && EndsWithSpace(sym)) sym.Truncate(sym.Length() - 1);
 }
