@@ -49,6 +49,15 @@ std::string RandomText(std::mt19937& random) {
   return text;
 }
 
+// Applies the diff from before to after with patch(1) and gives what it made of before.
+std::string Patched(const TempDir& dir, const std::string& before, const std::string& after) {
+  WriteFile(dir / "f.pas", before);
+  WriteFile(dir / "change.diff", UnifiedDiff(before, after, "f.pas", "f.pas"));
+  const std::string command = "cd '" + dir.path.string() + "' && patch -s --binary -p0 <change.diff >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  return ReadFile(dir / "f.pas");
+}
+
 TEST(UnifiedDiff, PatchTurnsTheOldTextIntoTheNew) {
   if (std::system("patch --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "patch(1) is not installed";
   TempDir dir;
@@ -57,12 +66,31 @@ TEST(UnifiedDiff, PatchTurnsTheOldTextIntoTheNew) {
     const std::string before = RandomText(random);
     const std::string after = RandomText(random);
     if (before == after) continue;
-    WriteFile(dir / "f.pas", before);
-    WriteFile(dir / "change.diff", UnifiedDiff(before, after, "f.pas", "f.pas"));
-    const std::string command = "cd '" + dir.path.string() + "' && patch -s --binary -p0 <change.diff >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(dir / "change.diff");
-    ASSERT_EQ(ReadFile(dir / "f.pas"), after) << ReadFile(dir / "change.diff");
+    ASSERT_EQ(Patched(dir, before, after), after) << ReadFile(dir / "change.diff");
   }
+}
+
+// Two long texts of a few distinct lines in unrelated orders: far more differences than the
+// search follows to the end, so most of the diff comes from its furthest points.
+TEST(UnifiedDiff, AChangeTooLargeForTheShortestDiffIsStillRight) {
+  if (std::system("patch --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "patch(1) is not installed";
+  std::mt19937 random(7);
+  const auto text = [&] {
+    std::string lines;
+    for (int i = 0; i < 12000; ++i) lines += "x" + std::to_string(random() % 400) + "\n";
+    return lines;
+  };
+  const std::string before = text();
+  const std::string after = text();
+  TempDir dir;
+  EXPECT_EQ(Patched(dir, before, after), after);
+}
+
+// Formatting changes nearly every line of a block, while a few lines (here the blank ones
+// and "end;") stay: each of those is kept, and nothing more changes than must.
+TEST(UnifiedDiff, LinesThatStayAreKeptBetweenChangedOnes) {
+  const std::string diff = UnifiedDiff("begin\na;\n\nb;\nend;\n", "begin\n  a;\n\n  b;\nend;\n", "f", "f");
+  EXPECT_EQ(diff, "--- f\n+++ f\n@@ -1,5 +1,5 @@\n begin\n-a;\n+  a;\n \n-b;\n+  b;\n end;\n");
 }
 
 }  // namespace
