@@ -63,7 +63,7 @@ TEST(PosFrom, FindsTheFirstMatchAtOrAfterStart) {
   };
   for (const Case& c : cases) EXPECT_EQ(PosFrom(c.text, c.pattern, c.start), c.result) << c.text << " / " << c.pattern << " from " << int(c.start);
   EXPECT_EQ(PosFrom(CS(std::string(255, 'a')), "b", 1), 0);
-  EXPECT_EQ(PosFrom(CS(std::string(254, 'a') + "b"), "b", 1), 255);
+  EXPECT_EQ(PosFrom(CS(std::string(254, 'a').append(1, 'b')), "b", 1), 255);
 }
 
 TEST(CaseConversion, ChangesTheAsciiLettersOnly) {
