@@ -222,7 +222,9 @@ WordList::~WordList() = default;
 WordList::WordList(const WordList& other)
     : base_(other.base_),
       own_(other.own_ ? std::make_unique<Layer>(*other.own_) : nullptr),
-      recency_(other.recency_),
+      baseRecency_(other.baseRecency_),
+      baseTouches_(other.baseTouches_),
+      ownRecency_(other.ownRecency_),
       clock_(other.clock_),
       baseShadowed_(other.baseShadowed_),
       separatorFirstBytes_(other.separatorFirstBytes_),
@@ -231,6 +233,8 @@ WordList::WordList(const WordList& other)
   if (base_) {
     other.baseShared_ = true;
     baseShared_ = true;
+    other.baseRecencyShared_ = true;
+    baseRecencyShared_ = true;
   }
 }
 
@@ -243,7 +247,10 @@ WordList::WordList(WordList&& other) noexcept
     : base_(std::move(other.base_)),
       baseShared_(other.baseShared_.load()),
       own_(std::move(other.own_)),
-      recency_(std::move(other.recency_)),
+      baseRecency_(std::move(other.baseRecency_)),
+      baseRecencyShared_(other.baseRecencyShared_.load()),
+      baseTouches_(std::move(other.baseTouches_)),
+      ownRecency_(std::move(other.ownRecency_)),
       clock_(other.clock_),
       baseShadowed_(std::move(other.baseShadowed_)),
       separatorFirstBytes_(other.separatorFirstBytes_),
@@ -257,7 +264,10 @@ WordList& WordList::operator=(WordList&& other) noexcept {
   base_ = std::move(other.base_);
   baseShared_ = other.baseShared_.load();
   own_ = std::move(other.own_);
-  recency_ = std::move(other.recency_);
+  baseRecency_ = std::move(other.baseRecency_);
+  baseRecencyShared_ = other.baseRecencyShared_.load();
+  baseTouches_ = std::move(other.baseTouches_);
+  ownRecency_ = std::move(other.ownRecency_);
   clock_ = other.clock_;
   baseShadowed_ = std::move(other.baseShadowed_);
   separatorFirstBytes_ = other.separatorFirstBytes_;
@@ -271,7 +281,10 @@ void WordList::Clear() {
   base_.reset();
   baseShared_ = false;
   own_.reset();
-  recency_.clear();
+  baseRecency_.reset();
+  baseRecencyShared_ = false;
+  baseTouches_.clear();
+  ownRecency_.clear();
   clock_ = 0;
   baseShadowed_.clear();
   separatorFirstBytes_.reset();
@@ -279,7 +292,7 @@ void WordList::Clear() {
   hasBlankEntry_ = false;
 }
 
-std::size_t WordList::Size() const { return recency_.size(); }
+std::size_t WordList::Size() const { return BaseSize() + ownRecency_.size(); }
 
 uint32_t WordList::BaseSize() const { return base_ ? base_->End() : 0; }
 
@@ -287,10 +300,47 @@ std::string_view WordList::Text(uint32_t entry) const {
   return entry < BaseSize() ? base_->Text(entry) : own_->Text(entry);
 }
 
+// The last move to the front that a copy noted for a loaded entry is its recency.
+uint64_t WordList::Recency(uint32_t entry) const {
+  if (entry >= BaseSize()) return ownRecency_[entry - BaseSize()];
+  for (auto touch = baseTouches_.rbegin(); touch != baseTouches_.rend(); ++touch) {
+    if (touch->first == entry) return touch->second;
+  }
+  return (*baseRecency_)[entry];
+}
+
+// The recency of the loaded entries is written in place only while no copy shares it:
+// once shared it never changes, so copies in other threads may read it. A list that shares
+// it notes its moves until they are many enough to be worth an array of its own, which
+// also keeps Recency's walk through the notes short.
+void WordList::SetRecency(uint32_t entry, uint64_t recency) {
+  if (entry >= BaseSize()) {
+    ownRecency_[entry - BaseSize()] = recency;
+  } else if (!baseRecencyShared_) {
+    (*baseRecency_)[entry] = recency;
+  } else {
+    baseTouches_.emplace_back(entry, recency);
+    if (baseTouches_.size() > std::max<std::size_t>(64, BaseSize() / 16)) TakeOwnBaseRecency();
+  }
+}
+
+void WordList::TakeOwnBaseRecency() {
+  auto own = std::make_shared<std::vector<uint64_t>>(*baseRecency_);
+  for (const auto& [entry, recency] : baseTouches_) (*own)[entry] = recency;
+  baseTouches_.clear();
+  baseRecency_ = std::move(own);
+  baseRecencyShared_ = false;
+}
+
 std::vector<CountedString> WordList::Entries() const {
-  std::vector<uint32_t> order(recency_.size());
+  std::vector<uint64_t> recency(Size());
+  for (uint32_t entry = 0; entry < recency.size(); ++entry) {
+    recency[entry] = entry < BaseSize() ? (*baseRecency_)[entry] : ownRecency_[entry - BaseSize()];
+  }
+  for (const auto& [entry, touched] : baseTouches_) recency[entry] = touched;
+  std::vector<uint32_t> order(recency.size());
   std::iota(order.begin(), order.end(), 0u);
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return recency_[a] > recency_[b]; });
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return recency[a] > recency[b]; });
   std::vector<CountedString> entries;
   entries.reserve(order.size());
   for (uint32_t entry : order) entries.emplace_back(Text(entry));
@@ -318,7 +368,7 @@ uint32_t WordList::FirstWithoutSpaces(std::string_view text) const {
   for (const Layer* layer : {base_.get(), own_.get()}) {
     if (layer == nullptr) continue;
     for (uint32_t entry = layer->FindBare(text, hash); entry != kNone; entry = layer->SameKeyBefore(entry)) {
-      if (first == kNone || recency_[entry] > recency_[first]) first = entry;
+      if (first == kNone || Recency(entry) > Recency(first)) first = entry;
     }
   }
   return first;
@@ -340,7 +390,12 @@ std::string_view AddWord(WordList& list, const CountedString& text) {
       list.baseShadowed_[shadowed] = true;
     }
   }
-  list.recency_.push_back(++list.clock_);
+  if (intoBase) {
+    if (!list.baseRecency_) list.baseRecency_ = std::make_shared<std::vector<uint64_t>>();
+    list.baseRecency_->push_back(++list.clock_);
+  } else {
+    list.ownRecency_.push_back(++list.clock_);
+  }
   const std::string_view bare = layer->BareText(entry);
   if (bare.empty()) list.hasBlankEntry_ = true;
   if (bare.size() >= 1) list.separatorFirstBytes_.set(static_cast<uint8_t>(bare[0]));
@@ -353,7 +408,7 @@ bool FindWord(WordList& list, const CountedString& key) { return FindSpelling(li
 std::optional<std::string_view> FindSpelling(WordList& list, const CountedString& key) {
   const uint32_t hit = list.FirstWithLowercase(key);
   if (hit == WordList::kNone) return std::nullopt;
-  list.recency_[hit] = ++list.clock_;
+  list.SetRecency(hit, ++list.clock_);
   return list.Text(hit);
 }
 

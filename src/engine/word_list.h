@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "util/counted_string.h"
@@ -56,6 +57,9 @@ class WordList {
 
   void Clear();
   uint32_t BaseSize() const;
+  uint64_t Recency(uint32_t entry) const;
+  void SetRecency(uint32_t entry, uint64_t recency);
+  void TakeOwnBaseRecency();
   std::string_view Text(uint32_t entry) const;
   // The entry nearest the front whose lowercase text is key, or kNone.
   uint32_t FirstWithLowercase(const CountedString& key) const;
@@ -68,8 +72,14 @@ class WordList {
   mutable std::atomic<bool> baseShared_{false};
   // The entries added since then, this list's own.
   std::unique_ptr<Layer> own_;
-  // For every entry, base then own, how near the front it is: larger is nearer.
-  std::vector<uint64_t> recency_;
+  // How near the front each entry is: larger is nearer. A copy shares the recency of the
+  // loaded entries with the list it was copied from, and notes its own moves of them to
+  // the front in baseTouches_; only when it has made many does it take a recency array of
+  // its own. So making a copy for a file costs nothing that grows with the list.
+  std::shared_ptr<std::vector<uint64_t>> baseRecency_;
+  mutable std::atomic<bool> baseRecencyShared_{false};
+  std::vector<std::pair<uint32_t, uint64_t>> baseTouches_;  // entry and its new recency
+  std::vector<uint64_t> ownRecency_;
   uint64_t clock_ = 0;
   // Base entries for whose lowercase text an own entry was added since: the own layer,
   // nearer the front, answers for them. Every other base entry answers without asking it.
