@@ -34,8 +34,10 @@ int LengthWithoutTrailingSpaces(const CountedString& out) {
 
 }  // namespace
 
+// Most bytes begin no entry at all, which the list tells without a lookup.
 SingleSeparators::SingleSeparators(const WordList& separators) {
   for (int c = 0; c < 256; ++c) {
+    if (!MayBeginSeparator(separators, static_cast<uint8_t>(c))) continue;
     const char key = static_cast<char>(c);
     const std::optional<std::string_view> found = FindSeparator(separators, std::string_view(&key, 1));
     if (!found) continue;
