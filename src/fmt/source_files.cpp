@@ -3,14 +3,16 @@
 // directories not followed (no cycles), every list sorted so that runs repeat exactly.
 #include "fmt/source_files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <optional>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -29,11 +31,6 @@ std::string LowerAscii(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) c = static_cast<char>(LowerCaseChar(static_cast<uint8_t>(c)));
   return lower;
-}
-
-uint64_t FileSize(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
 }
 
 // A file reached twice is the same file: the key is its canonical path.
@@ -83,12 +80,11 @@ void AskEach(size_t count, Ask ask) {
   for (std::thread& helper : helpers) helper.join();
 }
 
-// A source, the key that tells whether it was reached before, and its size where the
-// search has learnt it already.
+// A source, the key that tells whether it was reached before, and its size.
 struct Found {
   std::string path;
   std::string identity;
-  std::optional<uint64_t> size;
+  uint64_t size = 0;
 };
 
 // The canonical path of a name in a directory whose canonical path is known, when the name
@@ -96,12 +92,6 @@ struct Found {
 // thousands of files cost no lookup of each file's path, component by component.
 std::string IdentityIn(const std::string& directoryIdentity, const std::string& name) {
   return directoryIdentity.ends_with('/') ? directoryIdentity + name : directoryIdentity + "/" + name;
-}
-
-std::string IdentityInside(const std::string& directoryIdentity, const fs::directory_entry& entry) {
-  std::error_code error;
-  if (entry.is_symlink(error) || error) return IdentityOf(entry.path().native());
-  return IdentityIn(directoryIdentity, entry.path().filename().native());
 }
 
 // The keys of files named on the command line (a shell's pattern names thousands), each
@@ -120,29 +110,56 @@ struct NamedIdentities {
   }
 };
 
-// The Pascal sources below directory, depth first; each directory's own list sorted.
-void CollectDirectory(const fs::path& directory, const std::string& identity, std::vector<Found>& found,
+// A name in a directory as the paths of the run write it: one slash between them.
+std::string PathIn(const std::string& directory, const char* name) {
+  return directory.ends_with('/') ? directory + name : directory + "/" + name;
+}
+
+// The Pascal sources below directory, depth first; each directory's own list sorted. The
+// directory is read entry by entry, each entry's kind taken from the listing where the file
+// system gives it, and a file's size asked of the open directory: the walk costs a system
+// call per source, not a path lookup.
+void CollectDirectory(const std::string& directory, const std::string& identity, std::vector<Found>& found,
                       std::vector<std::string>& problems) {
-  std::error_code error;
-  fs::directory_iterator it(directory, error);
-  std::vector<std::pair<fs::path, std::string>> subdirectories;
+  DIR* listing = ::opendir(directory.c_str());
+  int error = listing == nullptr ? errno : 0;
+  std::vector<std::pair<std::string, std::string>> subdirectories;
   std::vector<Found> files;
-  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-    const fs::directory_entry& entry = *it;
-    std::error_code kindError;
-    if (entry.is_directory(kindError) && !entry.is_symlink(kindError)) {
-      subdirectories.emplace_back(entry.path(), IdentityInside(identity, entry));
-    } else if (entry.is_regular_file(kindError) && IsPascalSource(entry.path().filename().native())) {
-      files.push_back({entry.path().native(), IdentityInside(identity, entry), std::nullopt});
+  while (listing != nullptr) {
+    errno = 0;
+    const dirent* entry = ::readdir(listing);
+    if (entry == nullptr) {
+      error = errno;
+      break;
     }
+    const char* name = entry->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    struct stat info {};
+    unsigned char kind = entry->d_type;
+    if (kind == DT_UNKNOWN) {
+      if (::fstatat(::dirfd(listing), name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      kind = S_ISLNK(info.st_mode) ? DT_LNK : S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+    }
+    if (kind == DT_DIR) {
+      subdirectories.emplace_back(PathIn(directory, name), IdentityIn(identity, name));
+      continue;
+    }
+    // A link to a directory is not followed; a link to a source is a source, known by the
+    // file it leads to.
+    if ((kind != DT_REG && kind != DT_LNK) || !IsPascalSource(name)) continue;
+    if (::fstatat(::dirfd(listing), name, &info, 0) != 0 || !S_ISREG(info.st_mode)) {
+      if (kind == DT_LNK) continue;
+      info.st_size = 0;
+    }
+    std::string path = PathIn(directory, name);
+    std::string fileIdentity = kind == DT_LNK ? IdentityOf(path) : IdentityIn(identity, name);
+    files.push_back({std::move(path), std::move(fileIdentity), static_cast<uint64_t>(info.st_size)});
   }
-  if (error) {
-    problems.push_back(FileMessage(directory.native(), Utf8(kCannotReadDirectoryText) + " " + HostErrorName(error.value())));
-  }
+  if (listing != nullptr) ::closedir(listing);
+  if (error != 0) problems.push_back(FileMessage(directory, Utf8(kCannotReadDirectoryText) + " " + HostErrorName(error)));
   std::sort(files.begin(), files.end(), [](const Found& a, const Found& b) { return a.path < b.path; });
   found.insert(found.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
-  std::sort(subdirectories.begin(), subdirectories.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(subdirectories.begin(), subdirectories.end());
   for (const auto& [sub, subIdentity] : subdirectories) CollectDirectory(sub, subIdentity, found, problems);
 }
 
@@ -181,14 +198,11 @@ std::vector<SourceFile> FindSources(const std::vector<std::string>& paths,
   }
 
   std::vector<SourceFile> sources;
-  std::vector<size_t> unsized;  // found in a directory: the walk learnt no size
   std::set<std::string> seen;
   for (Found& file : named) {
     if (!seen.insert(std::move(file.identity)).second) continue;
-    if (!file.size) unsized.push_back(sources.size());
-    sources.push_back({std::move(file.path), file.size.value_or(0)});
+    sources.push_back({std::move(file.path), file.size});
   }
-  AskEach(unsized.size(), [&](size_t i) { sources[unsized[i]].size = FileSize(sources[unsized[i]].path); });
   return sources;
 }
 
