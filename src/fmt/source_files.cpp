@@ -11,8 +11,11 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -115,21 +118,26 @@ std::string PathIn(const std::string& directory, const char* name) {
   return directory.ends_with('/') ? directory + name : directory + "/" + name;
 }
 
-// The Pascal sources below directory, depth first; each directory's own list sorted. The
-// directory is read entry by entry, each entry's kind taken from the listing where the file
-// system gives it, and a file's size asked of the open directory: the walk costs a system
-// call per source, not a path lookup.
-void CollectDirectory(const std::string& directory, const std::string& identity, std::vector<Found>& found,
-                      std::vector<std::string>& problems) {
-  DIR* listing = ::opendir(directory.c_str());
-  int error = listing == nullptr ? errno : 0;
-  std::vector<std::pair<std::string, std::string>> subdirectories;
+// One directory of a walk: its sources and its subdirectories (their paths and keys), each
+// list sorted, and the errno of a failure to read it, or 0.
+struct Listing {
   std::vector<Found> files;
-  while (listing != nullptr) {
+  std::vector<std::pair<std::string, std::string>> subdirectories;
+  int error = 0;
+};
+
+// The directory is read entry by entry, each entry's kind taken from the listing where the
+// file system gives it, and a file's size asked of the open directory: a system call per
+// source, not a path lookup.
+Listing ReadDirectory(const std::string& directory, const std::string& identity) {
+  Listing listing;
+  DIR* entries = ::opendir(directory.c_str());
+  if (entries == nullptr) listing.error = errno;
+  while (entries != nullptr) {
     errno = 0;
-    const dirent* entry = ::readdir(listing);
+    const dirent* entry = ::readdir(entries);
     if (entry == nullptr) {
-      error = errno;
+      listing.error = errno;
       break;
     }
     const char* name = entry->d_name;
@@ -137,31 +145,122 @@ void CollectDirectory(const std::string& directory, const std::string& identity,
     struct stat info {};
     unsigned char kind = entry->d_type;
     if (kind == DT_UNKNOWN) {
-      if (::fstatat(::dirfd(listing), name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (::fstatat(::dirfd(entries), name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
       kind = S_ISLNK(info.st_mode) ? DT_LNK : S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
     }
     if (kind == DT_DIR) {
-      subdirectories.emplace_back(PathIn(directory, name), IdentityIn(identity, name));
+      listing.subdirectories.emplace_back(PathIn(directory, name), IdentityIn(identity, name));
       continue;
     }
     // A link to a directory is not followed; a link to a source is a source, known by the
     // file it leads to.
     if ((kind != DT_REG && kind != DT_LNK) || !IsPascalSource(name)) continue;
-    if (::fstatat(::dirfd(listing), name, &info, 0) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstatat(::dirfd(entries), name, &info, 0) != 0 || !S_ISREG(info.st_mode)) {
       if (kind == DT_LNK) continue;
       info.st_size = 0;
     }
     std::string path = PathIn(directory, name);
     std::string fileIdentity = kind == DT_LNK ? IdentityOf(path) : IdentityIn(identity, name);
-    files.push_back({std::move(path), std::move(fileIdentity), static_cast<uint64_t>(info.st_size)});
+    listing.files.push_back({std::move(path), std::move(fileIdentity), static_cast<uint64_t>(info.st_size)});
   }
-  if (listing != nullptr) ::closedir(listing);
-  if (error != 0) problems.push_back(FileMessage(directory, Utf8(kCannotReadDirectoryText) + " " + HostErrorName(error)));
-  std::sort(files.begin(), files.end(), [](const Found& a, const Found& b) { return a.path < b.path; });
-  found.insert(found.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
-  std::sort(subdirectories.begin(), subdirectories.end());
-  for (const auto& [sub, subIdentity] : subdirectories) CollectDirectory(sub, subIdentity, found, problems);
+  if (entries != nullptr) ::closedir(entries);
+  std::sort(listing.files.begin(), listing.files.end(), [](const Found& a, const Found& b) { return a.path < b.path; });
+  std::sort(listing.subdirectories.begin(), listing.subdirectories.end());
+  return listing;
 }
+
+// The Pascal sources below a directory, as a depth-first walk finds them, each directory's
+// own list sorted. Reading a directory waits on the host and a large tree has many, so its
+// directories are read on several threads, and the results put together in walk order.
+class TreeWalk {
+ public:
+  TreeWalk(const std::string& root, const std::string& identity) {
+    directories_.push_back({root, identity, {}, {}});
+    Read(0);
+    if (directories_.size() > 2) {
+      std::vector<std::thread> helpers;
+      const unsigned threads = std::min(kMaxThreads, std::max(2u, std::thread::hardware_concurrency()));
+      try {
+        while (helpers.size() + 1 < threads) helpers.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+      }
+      Work();
+      for (std::thread& helper : helpers) helper.join();
+    } else {
+      while (!waiting_.empty()) {
+        const size_t next = waiting_.back();
+        waiting_.pop_back();
+        Read(next);
+      }
+    }
+  }
+
+  void Collect(std::vector<Found>& found, std::vector<std::string>& problems) { Collect(0, found, problems); }
+
+ private:
+  static constexpr unsigned kMaxThreads = 8;
+
+  struct Directory {
+    std::string path;
+    std::string identity;
+    Listing listing;
+    std::vector<size_t> subdirectories;  // their places in directories_, in walk order
+  };
+
+  // Reads one directory and queues its subdirectories; the lock is held only to look at
+  // and to change the walk's lists.
+  void Read(size_t index) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const std::string path = directories_[index].path;
+    const std::string identity = directories_[index].identity;
+    lock.unlock();
+    Listing listing = ReadDirectory(path, identity);
+    lock.lock();
+    Directory& directory = directories_[index];
+    for (auto& [subPath, subIdentity] : listing.subdirectories) {
+      directory.subdirectories.push_back(directories_.size());
+      waiting_.push_back(directories_.size());
+      directories_.push_back({std::move(subPath), std::move(subIdentity), {}, {}});
+    }
+    directory.listing = std::move(listing);
+  }
+
+  // Takes the next directory to read until none is waiting and none is being read, whose
+  // subdirectories would be read next.
+  void Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return !waiting_.empty() || reading_ == 0; });
+      if (waiting_.empty()) return;
+      const size_t next = waiting_.back();
+      waiting_.pop_back();
+      ++reading_;
+      lock.unlock();
+      Read(next);
+      lock.lock();
+      --reading_;
+      changed_.notify_all();
+    }
+  }
+
+  void Collect(size_t index, std::vector<Found>& found, std::vector<std::string>& problems) {
+    Directory& directory = directories_[index];
+    Listing& listing = directory.listing;
+    if (listing.error != 0) {
+      problems.push_back(
+          FileMessage(directory.path, Utf8(kCannotReadDirectoryText) + " " + HostErrorName(listing.error)));
+    }
+    found.insert(found.end(), std::make_move_iterator(listing.files.begin()),
+                 std::make_move_iterator(listing.files.end()));
+    for (size_t sub : directory.subdirectories) Collect(sub, found, problems);
+  }
+
+  std::deque<Directory> directories_;  // references stay valid as it grows
+  std::vector<size_t> waiting_;
+  size_t reading_ = 0;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+};
 
 }  // namespace
 
@@ -191,7 +290,7 @@ std::vector<SourceFile> FindSources(const std::vector<std::string>& paths,
                                                ? Utf8(kNoSuchPathText)
                                                : Utf8(kCannotOpenText) + " " + HostErrorName(status.error)));
     } else if (S_ISDIR(status.info.st_mode)) {
-      CollectDirectory(path, IdentityOf(path), named, problems);
+      TreeWalk(path, IdentityOf(path)).Collect(named, problems);
     } else {
       named.push_back({path, identities.Of(path, status.symlink), static_cast<uint64_t>(status.info.st_size)});
     }

@@ -100,6 +100,31 @@ TEST(FindSources, ManyPathsKeepTheirOrderAndSizes) {
   }
 }
 
+// A tree of many directories is read on several threads; the sources still come in the
+// order of a depth-first walk, each directory's files before its subdirectories.
+TEST(FindSources, AWideDeepTreeIsWalkedDepthFirst) {
+  TempDir dir;
+  std::vector<std::string> expected;
+  for (int a = 0; a < 6; ++a) {
+    const std::string top = "tree/d" + std::to_string(a);
+    expected.push_back(top + "/f.pas");
+    WriteFile(dir / expected.back(), std::string(static_cast<size_t>(a), 'x'));
+    for (int b = 0; b < 5; ++b) {
+      const std::string middle = top + "/e" + std::to_string(b);
+      for (int c = 0; c < 3; ++c) {
+        const std::string leaf = middle + "/g" + std::to_string(c) + "/h.inc";
+        WriteFile(dir / leaf, "");
+        expected.push_back(leaf);
+      }
+    }
+  }
+  std::vector<std::string> problems;
+  const std::vector<SourceFile> sources = FindSources({dir / "tree"}, problems);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(Paths(sources, dir), expected);
+  EXPECT_EQ(sources[expected.size() - 16].size, 5u);  // tree/d5/f.pas
+}
+
 TEST(FindSources, AMissingPathIsReportedAndTheOthersStillCount) {
   TempDir dir;
   WriteFile(dir / "a.pas", "");
