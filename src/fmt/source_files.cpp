@@ -222,6 +222,7 @@ class TreeWalk {
       waiting_.push_back(directories_.size());
       directories_.push_back({std::move(subPath), std::move(subIdentity), {}, {}});
     }
+    listing.subdirectories.clear();  // known from here on by their places
     directory.listing = std::move(listing);
   }
 
