@@ -11,6 +11,8 @@
 #include "engine/word_list.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <cstring>
 #include <numeric>
 #include <string>
@@ -84,6 +86,11 @@ bool SameText(std::string_view a, std::string_view b) {
 // A run of entries in the order they were added, with their texts one after another and
 // the two indexes. Entries are numbered across the whole list: a layer's entries follow
 // those of the layers before it.
+//
+// The index by text without spaces serves FindSeparator alone, which the formatter never
+// asks of its words list, whose entries are the many: a layer makes that index when it is
+// first needed. A shared layer may then be asked from several threads at once, so making it
+// is done under a lock, once.
 struct WordList::Layer {
   // Each entry keeps in texts its text as added, then its lowercase text and its text
   // without spaces (what FindWord and RespellWord, and FindSeparator, compare with), each
@@ -92,9 +99,8 @@ struct WordList::Layer {
     uint32_t offset;  // of the text in texts; the lowercase and the bare text follow
     uint8_t length;
     uint8_t bareLength;
-    bool ownLowercase;       // the lowercase text follows the text
-    bool ownBare;            // the bare text follows them
-    uint32_t sameKeyBefore;  // the entry added before it with the same text without spaces
+    bool ownLowercase;  // the lowercase text follows the text
+    bool ownBare;       // the bare text follows them
   };
 
   // Entry numbers by the hash of the key that their texts give; linear probing in a table
@@ -152,6 +158,15 @@ struct WordList::Layer {
   };
 
   explicit Layer(uint32_t firstNumber) : first(firstNumber) {}
+  Layer(const Layer& other)
+      : first(other.first), texts(other.texts), entries(other.entries), byLowercase(other.byLowercase) {
+    if (other.bareIndexed) {
+      byWithoutSpaces = other.byWithoutSpaces;
+      sameKeyBefore = other.sameKeyBefore;
+      bareIndexed = true;
+    }
+  }
+  Layer& operator=(const Layer&) = delete;
 
   uint32_t End() const { return first + static_cast<uint32_t>(entries.size()); }
 
@@ -170,17 +185,34 @@ struct WordList::Layer {
     return std::string_view(texts.data() + entry.offset + after, entry.bareLength);
   }
 
-  uint32_t SameKeyBefore(uint32_t number) const { return entries[number - first].sameKeyBefore; }
+  // After FindBare.
+  uint32_t SameKeyBefore(uint32_t number) const { return sameKeyBefore[number - first]; }
 
   uint32_t FindLowercase(std::string_view key, uint32_t hash) const {
     return byLowercase.Find(hash, [&](uint32_t candidate) { return SameText(LowercaseText(candidate), key); });
   }
   uint32_t FindBare(std::string_view key, uint32_t hash) const {
+    if (!bareIndexed.load(std::memory_order_acquire)) IndexBare();
     return byWithoutSpaces.Find(hash, [&](uint32_t candidate) { return SameText(BareText(candidate), key); });
   }
 
-  // The new entry becomes the one that its lowercase text finds, and the head of the chain
-  // of its text without spaces.
+  // The entry becomes the head of the chain of its text without spaces.
+  void PutBare(uint32_t number) const {
+    const std::string_view bare = BareText(number);
+    sameKeyBefore.push_back(
+        byWithoutSpaces.Put(KeyHash(bare), number, [&](uint32_t other) { return BareText(other) == bare; }));
+  }
+
+  void IndexBare() const {
+    std::lock_guard<std::mutex> lock(bareIndexing);
+    if (bareIndexed.load(std::memory_order_relaxed)) return;
+    sameKeyBefore.reserve(entries.size());
+    for (uint32_t number = first; number < End(); ++number) PutBare(number);
+    bareIndexed.store(true, std::memory_order_release);
+  }
+
+  // The new entry becomes the one that its lowercase text finds, and, once that index is
+  // made, the head of the chain of its text without spaces.
   uint32_t Add(std::string_view text) {
     const uint32_t number = End();
     char lowerBytes[CountedString::kMaxLength];
@@ -199,20 +231,23 @@ struct WordList::Layer {
     if (ownLowercase) texts.append(lowerBytes, text.size());
     if (ownBare) texts.append(bareBytes, bareLength);
     entries.push_back(Entry{offset, static_cast<uint8_t>(text.size()), static_cast<uint8_t>(bareLength),
-                            ownLowercase, ownBare, kNone});
+                            ownLowercase, ownBare});
     const std::string_view lower = LowercaseText(number);
-    const std::string_view bare = BareText(number);
     byLowercase.Put(KeyHash(lower), number, [&](uint32_t other) { return LowercaseText(other) == lower; });
-    entries.back().sameKeyBefore =
-        byWithoutSpaces.Put(KeyHash(bare), number, [&](uint32_t other) { return BareText(other) == bare; });
+    if (bareIndexed.load(std::memory_order_relaxed)) PutBare(number);
     return number;
   }
 
   uint32_t first;
   std::string texts;
   std::vector<Entry> entries;
-  KeyIndex byLowercase;      // lowercase text -> the entry of it added last
-  KeyIndex byWithoutSpaces;  // text without spaces -> the entry of it added last
+  KeyIndex byLowercase;  // lowercase text -> the entry of it added last
+  // Made when first needed: text without spaces -> the entry of it added last, and for
+  // each entry the one added before it with the same text without spaces.
+  mutable KeyIndex byWithoutSpaces;
+  mutable std::vector<uint32_t> sameKeyBefore;
+  mutable std::atomic<bool> bareIndexed{false};
+  mutable std::mutex bareIndexing;
 };
 
 WordList::WordList() = default;
