@@ -332,7 +332,7 @@ std::size_t WordList::Size() const { return BaseSize() + ownRecency_.size(); }
 uint32_t WordList::BaseSize() const { return base_ ? base_->End() : 0; }
 
 std::string_view WordList::Text(uint32_t entry) const {
-  return entry < BaseSize() ? base_->Text(entry) : own_->Text(entry);
+  return own_ && entry >= own_->first ? own_->Text(entry) : base_->Text(entry);
 }
 
 // The last move to the front that a copy noted for a loaded entry is its recency.
@@ -349,8 +349,8 @@ uint64_t WordList::Recency(uint32_t entry) const {
 // it notes its moves until they are many enough to be worth an array of its own, which
 // also keeps Recency's walk through the notes short.
 void WordList::SetRecency(uint32_t entry, uint64_t recency) {
-  if (entry >= BaseSize()) {
-    ownRecency_[entry - BaseSize()] = recency;
+  if (own_ && entry >= own_->first) {
+    ownRecency_[entry - own_->first] = recency;
   } else if (!baseRecencyShared_) {
     (*baseRecency_)[entry] = recency;
   } else {
