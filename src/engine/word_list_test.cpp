@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kolvex {
@@ -122,6 +123,32 @@ TEST(WordList, ACopyIsIndependent) {
   ASSERT_TRUE(FindWord(copy, CountedString("b")));
   EXPECT_EQ(Texts(copy), (Strings{"B", "c", "a"}));
   EXPECT_EQ(Texts(loaded), (Strings{"a", "B"}));
+}
+
+// The copies of a batch run's workers share the loaded entries, and the first separator
+// lookups in each of them may come at once: each copy, in its own thread, finds what the
+// loaded list finds and moves its own entries without touching the others.
+TEST(WordList, CopiesInSeveralThreadsAnswerAsTheLoadedList) {
+  WordList loaded;
+  for (int i = 0; i < 2000; ++i) AddWord(loaded, CountedString("w" + std::to_string(i) + " _"));
+  const WordList reference = loaded;  // shares the entries; the loaded list's index is not made yet
+  std::vector<WordList> copies(8, loaded);
+  std::vector<int> wrong(copies.size(), 0);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < copies.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 2000; ++i) {
+        const std::string bare = "w" + std::to_string((i * 7 + static_cast<int>(t)) % 2000) + "_";
+        const std::optional<std::string_view> found = FindSeparator(copies[t], bare);
+        if (!found || RemoveSpaces(CountedString(*found)).Str() != bare) ++wrong[t];
+        if (!FindWord(copies[t], CountedString("w" + std::to_string(i) + " _"))) ++wrong[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(copies.size(), 0));
+  EXPECT_EQ(Texts(loaded), Texts(reference));  // the copies' moves stayed their own
+  EXPECT_EQ(Texts(copies[0]).front(), "w1999 _");
 }
 
 TEST(WordList, InitAndFreeEmptyTheList) {
