@@ -146,7 +146,10 @@ Listing ReadDirectory(const std::string& directory, const std::string& identity)
     unsigned char kind = entry->d_type;
     if (kind == DT_UNKNOWN) {
       if (::fstatat(::dirfd(entries), name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      kind = S_ISLNK(info.st_mode) ? DT_LNK : S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+      kind = S_ISLNK(info.st_mode)   ? DT_LNK
+             : S_ISDIR(info.st_mode) ? DT_DIR
+             : S_ISREG(info.st_mode) ? DT_REG
+                                     : DT_UNKNOWN;
     }
     if (kind == DT_DIR) {
       listing.subdirectories.emplace_back(PathIn(directory, name), IdentityIn(identity, name));

@@ -103,7 +103,9 @@ class CommonLines {
     forward[forwardMid] = r.xlo;
     backward[backwardMid] = r.xhi;
     // Inside the range on diagonal k: x in [xlo, xhi] and y = x - k in [ylo, yhi].
-    const auto clamp = [&](long x, long k) { return std::clamp(x, std::max(r.xlo, r.ylo + k), std::min(r.xhi, r.yhi + k)); };
+    const auto clamp = [&](long x, long k) {
+      return std::clamp(x, std::max(r.xlo, r.ylo + k), std::min(r.xhi, r.yhi + k));
+    };
 
     for (long cost = 1;; ++cost) {
       // One step more on every diagonal in reach; a diagonal past the range's corner is
@@ -246,21 +248,22 @@ std::string UnifiedDiff(std::string_view before, std::string_view after,
   std::size_t step = 0;
   std::size_t oldLine = 0;  // the lines of each text before script[step]
   std::size_t newLine = 0;
-  std::size_t keptBefore = 0;  // the kept lines right before script[step] that no hunk holds
+  std::size_t keptRun = 0;  // the kept lines right before script[step] that no hunk holds
   while (step < script.size()) {
     if (script[step] == Edit::Keep) {
-      ++step, ++oldLine, ++newLine, ++keptBefore;
+      ++step, ++oldLine, ++newLine, ++keptRun;
       continue;
     }
-    const std::size_t back = std::min(kContext, keptBefore);
+    const std::size_t back = std::min(kContext, keptRun);
     std::size_t first = step - back;
     std::size_t oldAt = oldLine - back;
     std::size_t newAt = newLine - back;
     const std::size_t end = HunkEnd(script, step);
-    const auto count = [&](Edit skipped) {
-      return static_cast<std::size_t>(
-          std::count_if(script.begin() + static_cast<std::ptrdiff_t>(first), script.begin() + static_cast<std::ptrdiff_t>(end),
-                        [&](Edit edit) { return edit != skipped; }));
+    // The lines of the hunk that one text holds: all but those only the other one has.
+    const auto count = [&](Edit onlyInOther) {
+      const auto from = script.begin() + static_cast<std::ptrdiff_t>(first);
+      const auto to = script.begin() + static_cast<std::ptrdiff_t>(end);
+      return static_cast<std::size_t>(std::count_if(from, to, [&](Edit edit) { return edit != onlyInOther; }));
     };
     out += "@@ ";
     AppendRange(out, '-', oldAt + 1, count(Edit::Insert));
@@ -284,7 +287,7 @@ std::string UnifiedDiff(std::string_view before, std::string_view after,
     step = end;
     oldLine = oldAt;
     newLine = newAt;
-    keptBefore = 0;
+    keptRun = 0;
   }
   return out;
 }
