@@ -331,13 +331,15 @@ std::size_t WordList::Size() const { return BaseSize() + ownRecency_.size(); }
 
 uint32_t WordList::BaseSize() const { return base_ ? base_->End() : 0; }
 
+bool WordList::IsOwn(uint32_t entry) const { return own_ && entry >= own_->first; }
+
 std::string_view WordList::Text(uint32_t entry) const {
-  return own_ && entry >= own_->first ? own_->Text(entry) : base_->Text(entry);
+  return IsOwn(entry) ? own_->Text(entry) : base_->Text(entry);
 }
 
 // The last move to the front that a copy noted for a loaded entry is its recency.
 uint64_t WordList::Recency(uint32_t entry) const {
-  if (entry >= BaseSize()) return ownRecency_[entry - BaseSize()];
+  if (IsOwn(entry)) return ownRecency_[entry - own_->first];
   for (auto touch = baseTouches_.rbegin(); touch != baseTouches_.rend(); ++touch) {
     if (touch->first == entry) return touch->second;
   }
@@ -349,7 +351,7 @@ uint64_t WordList::Recency(uint32_t entry) const {
 // it notes its moves until they are many enough to be worth an array of its own, which
 // also keeps Recency's walk through the notes short.
 void WordList::SetRecency(uint32_t entry, uint64_t recency) {
-  if (own_ && entry >= own_->first) {
+  if (IsOwn(entry)) {
     ownRecency_[entry - own_->first] = recency;
   } else if (!baseRecencyShared_) {
     (*baseRecency_)[entry] = recency;
@@ -370,7 +372,7 @@ void WordList::TakeOwnBaseRecency() {
 std::vector<CountedString> WordList::Entries() const {
   std::vector<uint64_t> recency(Size());
   for (uint32_t entry = 0; entry < recency.size(); ++entry) {
-    recency[entry] = entry < BaseSize() ? (*baseRecency_)[entry] : ownRecency_[entry - BaseSize()];
+    recency[entry] = IsOwn(entry) ? ownRecency_[entry - own_->first] : (*baseRecency_)[entry];
   }
   for (const auto& [entry, touched] : baseTouches_) recency[entry] = touched;
   std::vector<uint32_t> order(recency.size());

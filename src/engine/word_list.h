@@ -57,6 +57,9 @@ class WordList {
 
   void Clear();
   uint32_t BaseSize() const;
+  // One of the entries added since the loaded ones were shared: the own layer's, numbered
+  // from its first. Told without asking the loaded layer its size, as every lookup asks.
+  bool IsOwn(uint32_t entry) const;
   uint64_t Recency(uint32_t entry) const;
   void SetRecency(uint32_t entry, uint64_t recency);
   void TakeOwnBaseRecency();

@@ -180,22 +180,15 @@ class TreeWalk {
   TreeWalk(const std::string& root, const std::string& identity) {
     directories_.push_back({root, identity, {}, {}});
     Read(0);
-    if (directories_.size() > 2) {
-      std::vector<std::thread> helpers;
-      const unsigned threads = std::min(kMaxThreads, std::max(2u, std::thread::hardware_concurrency()));
-      try {
-        while (helpers.size() + 1 < threads) helpers.emplace_back([this] { Work(); });
-      } catch (const std::system_error&) {
-      }
-      Work();
-      for (std::thread& helper : helpers) helper.join();
-    } else {
-      while (!waiting_.empty()) {
-        const size_t next = waiting_.back();
-        waiting_.pop_back();
-        Read(next);
-      }
+    // A root with one subdirectory or none is read by this thread alone.
+    std::vector<std::thread> helpers;
+    const unsigned threads = std::min(kMaxThreads, std::max(2u, std::thread::hardware_concurrency()));
+    try {
+      while (directories_.size() > 2 && helpers.size() + 1 < threads) helpers.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
     }
+    Work();
+    for (std::thread& helper : helpers) helper.join();
   }
 
   void Collect(std::vector<Found>& found, std::vector<std::string>& problems) { Collect(0, found, problems); }
