@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "fmt/format_file.h"
@@ -92,12 +93,27 @@ std::vector<size_t> WorkOrder(const std::vector<SourceFile>& sources, unsigned w
   return order;
 }
 
-void RunWorker(const std::vector<SourceFile>& sources, const std::vector<size_t>& order, const BatchContext& context,
+// A source with what applies to it: the settings and lists of its group, or a refusal
+// known before any file is formatted.
+struct Job {
+  const BatchContext* context = nullptr;
+  std::string refusal;  // a whole message line; the source is not formatted
+};
+
+FileReport RunJob(const SourceFile& source, const Job& job, FileBuffers& buffers) {
+  if (job.refusal.empty()) return FormatFile(source, *job.context, buffers);
+  FileReport report;
+  report.failed = true;
+  report.messages = job.refusal;
+  return report;
+}
+
+void RunWorker(const std::vector<SourceFile>& sources, const std::vector<size_t>& order, const std::vector<Job>& jobs,
                std::atomic<size_t>& next, ReportBoard& board) {
   FileBuffers buffers;  // kept from file to file
   for (size_t taken; (taken = next.fetch_add(1)) < order.size();) {
     const size_t i = order[taken];
-    FileReport report = FormatFile(sources[i], context, buffers);
+    FileReport report = RunJob(sources[i], jobs[i], buffers);
     bool awaited = false;
     {
       std::lock_guard<std::mutex> lock(board.mutex);
@@ -124,16 +140,16 @@ void Publish(const FileReport& report, ProgressBar* progress, Totals& totals) {
 }
 
 // Formats every source and publishes the reports in source order.
-Totals FormatAll(const std::vector<SourceFile>& sources, const BatchContext& context) {
+Totals FormatAll(const std::vector<SourceFile>& sources, const std::vector<Job>& jobs, const FmtOptions& options) {
   Totals totals;
   ReportBoard board;
   board.slots.resize(sources.size());
   std::atomic<size_t> next{0};
   std::vector<std::thread> workers;
-  const unsigned count = WorkerCount(context.options, sources.size());
+  const unsigned count = WorkerCount(options, sources.size());
   const std::vector<size_t> order = WorkOrder(sources, count);
   for (unsigned w = 0; w < count; ++w) {
-    workers.emplace_back(RunWorker, std::cref(sources), std::cref(order), std::cref(context), std::ref(next),
+    workers.emplace_back(RunWorker, std::cref(sources), std::cref(order), std::cref(jobs), std::ref(next),
                          std::ref(board));
   }
 
@@ -167,6 +183,26 @@ Totals FormatAll(const std::vector<SourceFile>& sources, const BatchContext& con
   return totals;
 }
 
+// With -i --backup, two sources whose backups would share one name would each replace the
+// other's: both are refused before any file is written.
+void RefuseSharedBackups(const std::vector<SourceFile>& sources, std::vector<Job>& jobs) {
+  std::unordered_map<std::string, size_t> owners;
+  const auto refuse = [&](size_t i, size_t other, const std::string& backup) {
+    if (!jobs[i].refusal.empty()) return;
+    jobs[i].refusal = FileMessage(sources[i].path, Utf8(kSharedBackupText) + " " + sources[other].path + " (" +
+                                                       backup.substr(backup.rfind('/') + 1) + "); " +
+                                                       Utf8(kFileUnchanged));
+  };
+  for (size_t i = 0; i < sources.size(); ++i) {
+    const std::string backup = BackupPathOf(sources[i].path);
+    if (backup.empty()) continue;  // refused when its turn comes
+    const auto [owner, first] = owners.emplace(backup, i);
+    if (first) continue;
+    refuse(owner->second, i, backup);
+    refuse(i, owner->second, backup);
+  }
+}
+
 int Refused(const std::string& problem) {
   WriteAll(STDERR_FILENO, "kolvexfmt: " + problem + "\n");
   return kExitNotFormatted;
@@ -198,7 +234,9 @@ int RunBatch(const FmtOptions& options) {
     }
   }
 
-  const Totals totals = FormatAll(sources, context);
+  std::vector<Job> jobs(sources.size(), Job{&context, {}});
+  if (options.inPlace && options.backup) RefuseSharedBackups(sources, jobs);
+  const Totals totals = FormatAll(sources, jobs, options);
   if (totals.anyFailed || !problems.empty()) return kExitNotFormatted;
   if (options.check && totals.anyChanged) return kExitWouldChange;
   return kExitFormatted;

@@ -73,6 +73,8 @@ std::string CombinationProblem(const FmtOptions& options) {
   if (!options.outputPath.empty() && (options.check || options.diff)) {
     return Utf8(kam("-o nelze spojit s --check ani --diff"));
   }
+  if (options.backup && options.noBackup) return Utf8(kam("--backup nelze spojit s --no-backup"));
+  if (options.backup && !options.inPlace) return Utf8(kam("--backup platí jen s -i"));
   if (options.noBackup && !options.inPlace) return Utf8(kam("--no-backup platí jen s -i"));
   if (options.inPlace && (options.paths.empty() ||
                           std::find(options.paths.begin(), options.paths.end(), "-") != options.paths.end())) {
@@ -111,8 +113,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       ->type_name("")
       ->group(Utf8(kam("Argumenty")));
   app.add_flag("-i,--in-place", options.inPlace,
-               Utf8(kam("upraví soubory na místě; původní text zůstane v záloze s příponou bak")));
-  app.add_flag("--no-backup", options.noBackup, Utf8(kam("s -i nevytváří zálohu")));
+               Utf8(kam("upraví soubory na místě (bez zálohy, jako ve správě verzí)")));
+  app.add_flag("--backup", options.backup,
+               Utf8(kam("s -i ponechá původní text v záloze s příponou bak (test.pas -> test.bak)")));
+  app.add_flag("--no-backup", options.noBackup, Utf8(kam("s -i nevytváří zálohu (výchozí)")));
   app.add_option("-o,--output", options.outputPath,
                  Utf8(kam("zapíše výsledek do souboru FILE místo na standardní výstup")))
       ->type_name("FILE");

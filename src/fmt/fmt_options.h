@@ -18,7 +18,8 @@ enum class LineEnds {
 struct FmtOptions {
   std::vector<std::string> paths;  // empty: standard input
   bool inPlace = false;
-  bool noBackup = false;
+  bool backup = false;    // -i keeps the original under the interactive program's backup name
+  bool noBackup = false;  // --no-backup, the default said explicitly
   bool check = false;
   bool diff = false;
   std::string outputPath;  // -o; empty: standard output

@@ -16,6 +16,7 @@ TEST(ParseCommandLine, DefaultsAreThoseOfTheInteractiveProgram) {
   EXPECT_FALSE(line.options.hardSpaces);
   EXPECT_EQ(line.options.lineEnds, LineEnds::Keep);
   EXPECT_EQ(line.options.jobs, 0u);
+  EXPECT_FALSE(line.options.backup);
   EXPECT_FALSE(line.options.wordsPath.has_value());
   EXPECT_FALSE(line.options.separatorsPath.has_value());
 }
@@ -39,6 +40,7 @@ TEST(ParseCommandLine, EveryOptionReachesTheOptions) {
 
   EXPECT_EQ(ParseCommandLine({"--check", "--diff", "--line-ends", "crlf", "x"}).options.lineEnds, LineEnds::CrLf);
   EXPECT_EQ(ParseCommandLine({"-o", "out.pas", "-"}).options.outputPath, "out.pas");
+  EXPECT_TRUE(ParseCommandLine({"-i", "--backup", "a.pas"}).options.backup);
 }
 
 TEST(ParseCommandLine, RefusesValuesOutOfRangeAndImpossibleCombinations) {
@@ -61,6 +63,8 @@ TEST(ParseCommandLine, RefusesValuesOutOfRangeAndImpossibleCombinations) {
       {{"-i", "-o", "b.pas", "a.pas"}, "-i nelze spojit"},
       {{"-o", "b.pas", "--diff", "a.pas"}, "-o nelze spojit"},
       {{"--no-backup", "a.pas"}, "--no-backup"},
+      {{"--backup", "a.pas"}, "--backup platí jen s -i"},
+      {{"-i", "--backup", "--no-backup", "a.pas"}, "--backup nelze spojit"},
       {{"-i"}, "standardní vstup"},
       {{"-i", "a.pas", "-"}, "standardní vstup"},
   };
@@ -77,7 +81,7 @@ TEST(ParseCommandLine, HelpAndVersionAnswerAtOnce) {
   const CommandLine help = ParseCommandLine({"--help"});
   EXPECT_FALSE(help.run);
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* option : {"--in-place", "--no-backup", "--output", "--check", "--diff", "--line-ends", "--jobs",
+  for (const char* option : {"--in-place", "--backup", "--no-backup", "--output", "--check", "--diff", "--line-ends", "--jobs",
                              "--tab-size", "--max-line", "--hard-spaces", "--words", "--separators", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }

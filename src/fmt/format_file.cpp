@@ -383,13 +383,19 @@ std::string RealPathOf(const std::string& path) {
 }
 
 // The interactive program's backup name, beside the file: the name's extension replaced
-// by "bak", or ".bak" added to a name without one.
-std::string BackupBeside(const SourceText& text, const std::string& file) {
+// by "bak", or ".bak" added to a name without one; empty when the name is too long for it.
+std::string BackupNameBeside(const std::string& file) {
   const size_t slash = file.rfind('/');
   const std::string name = file.substr(slash + 1);
   const CountedString backup = BackupPath(CountedString(name));
-  if (name.size() > CountedString::kMaxLength || backup.Full()) Refuse(text, ErrorText(kCannotWriteText, ENAMETOOLONG));
+  if (name.size() > CountedString::kMaxLength || backup.Full()) return {};
   return file.substr(0, slash + 1) + backup.Str();
+}
+
+std::string BackupBeside(const SourceText& text, const std::string& file) {
+  std::string backup = BackupNameBeside(file);
+  if (backup.empty()) Refuse(text, ErrorText(kCannotWriteText, ENAMETOOLONG));
+  return backup;
 }
 
 // Where the file system has no hard links, a copy created exclusively, so that an existing
@@ -444,7 +450,7 @@ void FormatInPlace(SourceText& text, const BatchContext& context, FileReport& re
   FormatInto(text, context, Output{staging.file.fd});
   report.changed = !SameBytes(text, staging);
   if (!report.changed) return;  // an unchanged file is not rewritten, and needs no backup
-  if (!context.options.noBackup) {
+  if (context.options.backup) {
     const std::string backup = BackupBeside(text, file);
     if (backup == file) {
       Refuse(text, Utf8(kBackupIsSourceText) + "; " + Utf8(kFileUnchanged) + " (" + Utf8(kWithoutBackupHint) + ")");
@@ -529,6 +535,8 @@ void Inspect(SourceText& text, const BatchContext& context, FileReport& report) 
 }
 
 }  // namespace
+
+std::string BackupPathOf(const std::string& sourcePath) { return BackupNameBeside(RealPathOf(sourcePath)); }
 
 FileReport FormatFile(const SourceFile& source, const BatchContext& context) {
   FileBuffers buffers;

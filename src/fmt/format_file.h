@@ -46,4 +46,8 @@ FileReport FormatFile(const SourceFile& source, const BatchContext& context, Fil
 // With buffers of its own.
 FileReport FormatFile(const SourceFile& source, const BatchContext& context);
 
+// Where -i --backup keeps the original of a source: the interactive program's backup name
+// beside the file the path finally names; empty when that name cannot be made.
+std::string BackupPathOf(const std::string& sourcePath);
+
 }  // namespace kolvex

@@ -52,6 +52,7 @@ TEST_F(FormatFileTest, InPlaceKeepsTheOriginalUnderTheInteractiveProgramsBackupN
     ::chmod((dir / c.file).c_str(), 0640);
   }
   options().inPlace = true;
+  options().backup = true;
   for (const Case& c : cases) {
     const FileReport report = Format(c.file);
     EXPECT_FALSE(report.failed) << report.messages;
@@ -82,11 +83,12 @@ TEST_F(FormatFileTest, AnExistingBackupIsNeverReplaced) {
   WriteFile(dir / "test.bak", "older backup");
   WriteFile(dir / "self.bak", kMessy);
   options().inPlace = true;
+  options().backup = true;
 
   FileReport report = Format("test.pas");
   EXPECT_TRUE(report.failed);
   EXPECT_EQ(report.messages, dir / "test.pas" + ": záloha už existuje: " + (dir / "test.bak") +
-                                 "; soubor zůstal beze změny (bez zálohy: --no-backup)\n");
+                                 "; soubor zůstal beze změny (bez zálohy: bez --backup)\n");
   report = Format("self.bak");  // its own backup name
   EXPECT_TRUE(report.failed);
   EXPECT_NE(report.messages.find("záloha by měla stejné jméno jako soubor sám"), std::string::npos);
@@ -95,7 +97,7 @@ TEST_F(FormatFileTest, AnExistingBackupIsNeverReplaced) {
   EXPECT_EQ(ReadFile(dir / "self.bak"), kMessy);
   EXPECT_EQ(Listing(dir.path), "self.bak test.bak test.pas ");
 
-  options().noBackup = true;
+  options().backup = false;
   report = Format("test.pas");
   EXPECT_FALSE(report.failed) << report.messages;
   EXPECT_EQ(ReadFile(dir / "test.pas"), kTidy);
@@ -144,7 +146,6 @@ TEST_F(FormatFileTest, ARefusedFileIsLeftAsItWasInEveryMode) {
 TEST_F(FormatFileTest, CtrlZPaddingAfterTheTextIsNoLoss) {
   WriteFile(dir / "dos.pas", "begin\r\nend.\r\n\x1A\x1A\x1A");
   options().inPlace = true;
-  options().noBackup = true;
   const FileReport report = Format("dos.pas");
   EXPECT_FALSE(report.failed) << report.messages;
   EXPECT_EQ(ReadFile(dir / "dos.pas"), "begin\r\nend.\r\n");

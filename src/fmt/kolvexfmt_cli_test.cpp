@@ -155,7 +155,7 @@ TEST_F(KolvexfmtTest, ADirectoryTreeCheckedThenFormattedInPlace) {
   EXPECT_EQ(check.exitCode, 1) << check.err;
   EXPECT_EQ(check.out, "src/main.dpr\nsrc/units/Tools.PAS\n");
 
-  const Outcome inPlace = Fmt({"-i", "src"});
+  const Outcome inPlace = Fmt({"-i", "--backup", "src"});
   EXPECT_EQ(inPlace.exitCode, 0) << inPlace.err;
   EXPECT_EQ(inPlace.out + inPlace.err, "");
   EXPECT_EQ(ReadFile(dir / "src/main.dpr"), kTidy);
@@ -168,20 +168,59 @@ TEST_F(KolvexfmtTest, ADirectoryTreeCheckedThenFormattedInPlace) {
   EXPECT_EQ(check.exitCode, 0);
   EXPECT_EQ(check.out, "");
   // Formatted already, so nothing is rewritten and the existing backups are no obstacle.
+  EXPECT_EQ(Fmt({"-i", "--backup", "src"}).exitCode, 0);
+}
+
+TEST_F(KolvexfmtTest, InPlaceKeepsNoBackupUnlessAsked) {
+  WriteFile(dir / "a.pas", kMessy);
+  const Outcome run = Fmt({"-i", "a.pas"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFile(dir / "a.pas"), kTidy);
+  EXPECT_EQ(fmt_test::Listing(dir.path), "a.pas seps.txt words.txt ");
+}
+
+// foo.pas and foo.inc would both be kept as foo.bak: neither is touched, whatever the order
+// of the run; the other sources are formatted.
+TEST_F(KolvexfmtTest, SourcesThatWouldShareABackupAreBothRefusedBeforeAnythingIsWritten) {
+  WriteFile(dir / "src/foo.pas", kMessy);
+  WriteFile(dir / "src/foo.inc", kMessy);
+  WriteFile(dir / "src/bar.pas", kMessy);
+  WriteFile(dir / "link.pas", "");
+  fs::remove(dir / "link.pas");
+  fs::create_symlink("src/foo.pas", dir / "link.pas");
+  for (const char* jobs : {"1", "8"}) {
+    const Outcome run = Fmt({"-i", "--backup", "-j", jobs, "src"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err,
+              "src/foo.inc: stejnou zálohu by měl i soubor src/foo.pas (foo.bak); soubor zůstal beze změny\n"
+              "src/foo.pas: stejnou zálohu by měl i soubor src/foo.inc (foo.bak); soubor zůstal beze změny\n");
+    EXPECT_EQ(ReadFile(dir / "src/foo.pas"), kMessy);
+    EXPECT_EQ(ReadFile(dir / "src/foo.inc"), kMessy);
+    EXPECT_EQ(ReadFile(dir / "src/bar.bak"), kMessy);
+    EXPECT_EQ(ReadFile(dir / "src/bar.pas"), kTidy);
+    fs::remove(dir / "src/bar.bak");
+    WriteFile(dir / "src/bar.pas", kMessy);
+  }
+  EXPECT_EQ(fmt_test::Listing(dir / "src"), "bar.pas foo.inc foo.pas ");
+  // A link and its file are one source; the backup of a link is made beside the file.
+  EXPECT_EQ(Fmt({"-i", "--backup", "link.pas", "src/bar.pas"}).exitCode, 0);
+  EXPECT_EQ(ReadFile(dir / "src/foo.bak"), kMessy);
+  // Without backups the names do not meet.
   EXPECT_EQ(Fmt({"-i", "src"}).exitCode, 0);
+  EXPECT_EQ(ReadFile(dir / "src/foo.inc"), kTidy);
 }
 
 TEST_F(KolvexfmtTest, AFileThatCannotBeFormattedLeavesTheOthersFormatted) {
   WriteFile(dir / "bad.pas", "begin\nend;\nend;\nx:=1;\n");
   WriteFile(dir / "good.pas", kMessy);
   WriteFile(dir / "good.bak", "kept");
-  const Outcome run = Fmt({"-i", "bad.pas", "missing.pas", "good.pas"});
+  const Outcome run = Fmt({"-i", "--backup", "bad.pas", "missing.pas", "good.pas"});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.err,
             "missing.pas: soubor ani adresář neexistuje\n"
             "bad.pas:3: Někde chybí BEGIN nebo je navíc END; soubor zůstal beze změny\n"
-            "good.pas: záloha už existuje: good.bak; soubor zůstal beze změny (bez zálohy: --no-backup)\n");
-  const Outcome again = Fmt({"-i", "--no-backup", "bad.pas", "good.pas"});
+            "good.pas: záloha už existuje: good.bak; soubor zůstal beze změny (bez zálohy: bez --backup)\n");
+  const Outcome again = Fmt({"-i", "bad.pas", "good.pas"});
   EXPECT_EQ(again.exitCode, 2);
   EXPECT_EQ(ReadFile(dir / "bad.pas"), "begin\nend;\nend;\nx:=1;\n");
   EXPECT_EQ(ReadFile(dir / "good.pas"), kTidy);

@@ -20,7 +20,8 @@ inline constexpr auto kTextAfterEndText =
     kam("za znakem konce textu (Ctrl-Z) následuje další text, který by se ztratil");
 inline constexpr auto kBackupExistsText = kam("záloha už existuje:");
 inline constexpr auto kBackupIsSourceText = kam("záloha by měla stejné jméno jako soubor sám");
-inline constexpr auto kWithoutBackupHint = kam("bez zálohy: --no-backup");
+inline constexpr auto kWithoutBackupHint = kam("bez zálohy: bez --backup");
+inline constexpr auto kSharedBackupText = kam("stejnou zálohu by měl i soubor");
 inline constexpr auto kOutputIsInputText = kam("výstup -o je vstupní soubor; na místě upravuje -i");
 inline constexpr auto kNoSuchPathText = kam("soubor ani adresář neexistuje");
 inline constexpr auto kCannotOpenText = kam("nelze otevřít:");
