@@ -218,6 +218,7 @@ int RunBatch(const FmtOptions& options) {
   if (sources.size() > 1 && !WritesManyFiles(options)) {
     return Refused(Utf8(kam("více souborů lze zpracovat jen s -i, --check nebo --diff")));
   }
+  if (sources.size() > 1 && !options.lines.empty()) return Refused(Utf8(kam("--lines platí jen pro jeden soubor")));
 
   BatchContext context;
   context.options = options;

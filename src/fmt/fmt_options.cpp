@@ -48,6 +48,15 @@ CLI::Validator LineEndName() {
       "");
 }
 
+CLI::Validator LineRangeText() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (ParseLineRange(text)) return {};
+        return Utf8(kam("hodnota ")) + text + Utf8(kam(" není rozsah řádků A:B s 1 <= A <= B"));
+      },
+      "");
+}
+
 LineEnds LineEndsFromName(const std::string& name) {
   if (name == "crlf") return LineEnds::CrLf;
   if (name == "lf") return LineEnds::Lf;
@@ -80,6 +89,9 @@ std::string CombinationProblem(const FmtOptions& options) {
                           std::find(options.paths.begin(), options.paths.end(), "-") != options.paths.end())) {
     return Utf8(kam("standardní vstup nelze upravit na místě; -i potřebuje soubory"));
   }
+  if (!options.lines.empty() && options.paths.size() > 1) {
+    return Utf8(kam("--lines platí jen pro jeden soubor"));
+  }
   return {};
 }
 
@@ -98,6 +110,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   int maxLineLength = options.maxLineLength;
   std::string lineEnds = "keep";
   std::string wordsPath, separatorsPath;
+  std::vector<std::string> lineRanges;
 
   CLI::App app(Utf8(kam("kolvexfmt - dávkový formátovač zdrojových textů v Pascalu (KOLVEX bez obrazovky)")),
                "kolvexfmt");
@@ -147,6 +160,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       "--separators", separatorsPath,
       Utf8(kam("soubor se znaky (výchozí: 2. řádek kolvex.cfg, jinak žádné znaky)")));
   separators->type_name("FILE");
+  app.add_option("--lines", lineRanges,
+                 Utf8(kam("změní jen řádky A až B (počítáno od 1), s odsazením podle okolí; "
+                          "lze opakovat")))
+      ->type_name("A:B")
+      ->check(LineRangeText())
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.footer(Utf8(kam("Návratové kódy: 0 vše zformátováno, 1 --check našel změny, "
                       "2 některý soubor nešlo zpracovat (ostatní ano) nebo chybný příkaz.")));
 
@@ -182,6 +203,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   options.tabSize = static_cast<uint8_t>(tabSize);
   options.maxLineLength = static_cast<uint8_t>(maxLineLength);
   options.lineEnds = LineEndsFromName(lineEnds);
+  for (const std::string& range : lineRanges) options.lines.push_back(*ParseLineRange(range));
   if (words->count() > 0) options.wordsPath = wordsPath;
   if (separators->count() > 0) options.separatorsPath = separatorsPath;
   if (const std::string problem = CombinationProblem(options); !problem.empty()) {

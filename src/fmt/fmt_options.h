@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fmt/line_ranges.h"
+
 namespace kolvex {
 
 enum class LineEnds {
@@ -30,6 +32,7 @@ struct FmtOptions {
   bool hardSpaces = false;
   std::optional<std::string> wordsPath;       // unset: from kolvex.cfg, else none
   std::optional<std::string> separatorsPath;  // unset: from kolvex.cfg, else none
+  std::vector<LineRange> lines;               // --lines; empty: the whole text
 };
 
 // What the command line asks for: a run with the options, or an answer at once (the help,

@@ -22,6 +22,7 @@
 #include "engine/data_files.h"
 #include "engine/formatter.h"
 #include "engine/line_loop.h"
+#include "fmt/line_ranges.h"
 #include "fmt/messages.h"
 #include "fmt/unified_diff.h"
 #include "platform/exit.h"
@@ -238,6 +239,29 @@ TextWriter OpenWriter(const SourceText& text, Output to, const std::string& line
   return TextWriter(writerFd, CountedString(text.name), lineEnd);
 }
 
+// --lines: the whole text formatted is cut back to the changes in the lines named.
+void KeepLinesNotNamed(const SourceText& text, const std::vector<LineRange>& ranges, Output to) {
+  if (to.memory != nullptr) {
+    *to.memory = FormatOnlyLines(ReadWhole(text), *to.memory, ranges);
+    return;
+  }
+  std::string formatted;
+  std::array<char, kChunk> buffer;
+  for (ssize_t n; (n = ::pread(to.fd, buffer.data(), buffer.size(), static_cast<off_t>(formatted.size()))) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Refuse(text, ErrorText(kCannotWriteText, errno));
+    formatted.append(buffer.data(), static_cast<size_t>(n));
+  }
+  const std::string wanted = FormatOnlyLines(ReadWhole(text), formatted, ranges);
+  if (::ftruncate(to.fd, 0) != 0) Refuse(text, ErrorText(kCannotWriteText, errno));
+  for (size_t done = 0; done < wanted.size();) {
+    const ssize_t n = ::pwrite(to.fd, wanted.data() + done, wanted.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Refuse(text, ErrorText(kCannotWriteText, errno));
+    done += static_cast<size_t>(n);
+  }
+}
+
 // One run of the engine over the whole text: a fresh formatter, and fresh copies of the
 // lists, which spelling reorders and extends as it goes.
 void FormatInto(SourceText& text, const BatchContext& context, Output to) {
@@ -255,6 +279,7 @@ void FormatInto(SourceText& text, const BatchContext& context, Output to) {
   output.Close();
   if (result.end == LoopEnd::UnbalancedEnd) RefuseAtLine(text, result.inputLine, kUnbalancedEndText);
   if (result.end == LoopEnd::LineTooLong) RefuseAtLine(text, result.inputLine, kLineTooLongText);
+  if (!context.options.lines.empty()) KeepLinesNotNamed(text, context.options.lines, to);
 }
 
 // ---- Staging ------------------------------------------------------------------------------

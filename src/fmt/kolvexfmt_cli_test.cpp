@@ -245,6 +245,41 @@ TEST_F(KolvexfmtTest, TheDiffIsAPatchToTheFormattedTree) {
   EXPECT_EQ(Fmt({"--diff", "--check", "src"}).exitCode, 0);
 }
 
+TEST_F(KolvexfmtTest, LinesChangeOnlyTheLinesNamedWithTheIndentationOfTheirContext) {
+  constexpr char kNested[] = "program p;\nbegin\nif a then\nbegin\nwriteln(x);x:=1;\nend;\ny:=2;\nend.\n";
+  // Line 5 is split in two and indented as its block stands two levels deep; the block's
+  // own lines stay as they were.
+  Outcome run = Fmt({"--lines", "5:5"}, kNested);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "program p;\nbegin\nif a then\nbegin\n      WriteLn(x);\n      x := 1;\nend;\ny:=2;\nend.\n");
+  run = Fmt({"--lines=4:4", "--lines", "7:7"}, kNested);
+  EXPECT_EQ(run.out, "program p;\nbegin\nif a then\n    begin\nwriteln(x);x:=1;\nend;\n  y := 2;\nend.\n");
+
+  // In place and --check see the same text; lines already formatted leave the file alone.
+  WriteFile(dir / "a.pas", kNested);
+  EXPECT_EQ(Fmt({"--check", "--lines", "1:2", "a.pas"}).exitCode, 0);
+  EXPECT_EQ(Fmt({"--check", "--lines", "3:3", "a.pas"}).exitCode, 1);
+  run = Fmt({"-i", "--no-backup", "--lines", "7:9", "a.pas"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFile(dir / "a.pas"), "program p;\nbegin\nif a then\nbegin\nwriteln(x);x:=1;\nend;\n  y := 2;\nend.\n");
+
+  // A text the engine cannot format is refused whatever the lines.
+  run = Fmt({"--lines", "1:1"}, "begin\nend;\nend;\n");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out, "");
+
+  WriteFile(dir / "b.pas", kNested);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--lines", "3"}, std::vector<std::string>{"--lines", "5:2"},
+        std::vector<std::string>{"--lines", "0:2"}, std::vector<std::string>{"--check", "--lines", "1:2", "a.pas", "b.pas"},
+        std::vector<std::string>{"--check", "--lines", "1:2", "."}}) {
+    const Outcome refused = Fmt(args, kNested);
+    EXPECT_EQ(refused.exitCode, 2) << args[1];
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("--lines"), std::string::npos) << refused.err;
+  }
+}
+
 // Files of every outcome, in a number that keeps eight workers busy.
 void WriteManyFiles(const std::string& root) {
   const std::string kinds[] = {kMessy, kTidy, "begin\nend;\nend;\n", "begin\r\nx:=1;\r\n" + std::string(300, 'y'),

@@ -237,6 +237,27 @@ std::vector<std::string_view> SplitPatchLines(std::string_view text) {
   return lines;
 }
 
+std::vector<LineChange> LineChanges(const std::vector<std::string_view>& before,
+                                    const std::vector<std::string_view>& after) {
+  const std::vector<Edit> script = EditScript(before, after);
+  std::vector<LineChange> changes;
+  std::size_t i = 0;
+  std::size_t j = 0;
+  for (std::size_t step = 0; step < script.size();) {
+    if (script[step] == Edit::Keep) {
+      ++step, ++i, ++j;
+      continue;
+    }
+    LineChange change{i, 0, j, 0};
+    for (; step < script.size() && script[step] == Edit::Delete; ++step) ++change.beforeCount;
+    for (; step < script.size() && script[step] == Edit::Insert; ++step) ++change.afterCount;
+    i += change.beforeCount;
+    j += change.afterCount;
+    changes.push_back(change);
+  }
+  return changes;
+}
+
 std::string UnifiedDiff(std::string_view before, std::string_view after,
                         const std::string& beforeLabel, const std::string& afterLabel) {
   if (before == after) return {};
