@@ -10,6 +10,8 @@ namespace {
 // Positions in blockKeywords that end each group; the section keywords follow.
 constexpr uint8_t kLastOpening = 6;      // case asm begin record object repeat
 constexpr uint8_t kLastLineStart = 3;    // case asm begin must begin an output line
+constexpr uint8_t kCase = 1;
+constexpr uint8_t kEnd = 7;
 constexpr uint8_t kLastClosing = 8;      // end until
 constexpr uint8_t kLastContinuing = 11;  // then else do
 
@@ -20,7 +22,7 @@ void Formatter::HandleBlockKeyword(uint8_t group, const CountedString& key, std:
   if (group <= kLastOpening) {
     OpenBlock(group, key, rest, out);
   } else if (group <= kLastClosing) {
-    CloseBlock(key, rest, out);
+    CloseBlock(group, key, rest, out);
   } else if (group <= kLastContinuing) {
     ContinueStatement(key, rest, out);
   } else {
@@ -38,7 +40,9 @@ void Formatter::OpenBlock(uint8_t group, const CountedString& key, std::string_v
     return;
   }
   if (s.pendingIndent > 0) s.indentLevel += s.pendingIndent;
-  PushBlock(s.blockStack, {key, s.pendingIndent});
+  const BlockEntry* top = TopBlock(s.blockStack);
+  const bool variantPart = group == kCase && top && (top->variantPart || top->keyword.View() == "record");
+  PushBlock(s.blockStack, {key, s.pendingIndent, variantPart});
   s.indentLevel += 1;
 
   const bool restMovesOn = group > 1;
@@ -56,17 +60,36 @@ void Formatter::OpenBlock(uint8_t group, const CountedString& key, std::string_v
 }
 
 // end, until: close whatever block is on top and line up with the line that opened it.
-// The rest (a semicolon, an else, the condition) stays on this line.
-void Formatter::CloseBlock(const CountedString& key, std::string_view rest, CountedString& out) {
+// The rest (a semicolon, an else, the condition) stays on this line. A record's variant
+// parts have no end of their own: the end that finds one on top closes it, the variant
+// parts it is nested in and the record, and stands where the record's end stands.
+void Formatter::CloseBlock(uint8_t group, const CountedString& key, std::string_view rest, CountedString& out) {
   FormatterState& s = state_;
   if (!IsBlank(out.View())) {
     s.pendingLine = key;
     Append(s.pendingLine, rest);
     return;
   }
-  const BlockEntry entry = PopBlock();
-  s.indentLevel -= 1 + entry.savedPendingIndent;
-  CutLastLevel(out);
+  const bool isEnd = group == kEnd;
+  if (isEnd && s.unitBody && IsBlockStackEmpty(s.blockStack) && rest.starts_with('.')) {
+    CloseUnit(key, out);
+    return;
+  }
+  BlockEntry entry;
+  do {
+    entry = PopBlock();
+    s.indentLevel -= 1 + entry.savedPendingIndent;
+    CutLastLevel(out);
+  } while (isEnd && entry.variantPart);
+  Append(out, SpellWord(key.View(), key));
+}
+
+// The final end. of a unit: the unit's text opens no block for it, so it finds the stack
+// empty. It closes a section still open and stands at the left margin; the full stop and
+// whatever follows are formatted as usual, and the run goes on.
+void Formatter::CloseUnit(const CountedString& key, CountedString& out) {
+  if (state_.sectionOpen) CloseSection(out);
+  out.Clear();
   Append(out, SpellWord(key.View(), key));
 }
 

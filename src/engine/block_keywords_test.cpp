@@ -126,11 +126,6 @@ TEST(BlockKeywords, DeclarationSections) {
        {},
        {"const", "a = 1 type"},
        {"const", "  a = 1 ", "type"}},
-      {"a variant part leaves a block open: begin no longer closes the section",
-       {},
-       {"type", "R = record", "case b: boolean of", "true: (x: integer);", "end;", "begin", "x;"},
-       {"type", "  R = record", "    case b: boolean of", "      true: (x: integer);", "    end;", "    begin",
-        "      x;"}},
       {"begin after a section moves one level left, inside a routine too",
        {},
        {"procedure P;", "var", "i: integer;", "begin", "end;"},
@@ -139,6 +134,50 @@ TEST(BlockKeywords, DeclarationSections) {
        {.tabSize = 0},
        {"var i: integer;", "begin", "end"},
        {"var", "i: integer;", "begin", "end"}},
+  };
+  for (const Golden& c : cases) ExpectGolden(c);
+}
+
+TEST(BlockKeywords, RecordVariantParts) {
+  const Golden cases[] = {
+      {"the record's end closes its variant part: begin closes the section again",
+       {},
+       {"type", "R = record", "case b: boolean of", "true: (x: integer);", "end;", "begin", "x;"},
+       {"type", "  R = record", "    case b: boolean of", "      true: (x: integer);", "  end;", "begin", "  x;"}},
+      {"the continuation levels a record opened with come off with it",
+       {},
+       {"with a do", "record", "case b: boolean of", "end", "x;"},
+       {"with a do", "  record", "    case b: boolean of", "  end", "x;"}},
+      {"until closes the variant part alone",
+       {},
+       {"R = record", "case b: boolean of", "until a;", "end;", "x;"},
+       {"R = record", "  case b: boolean of", "  until a;", "end;", "x;"}},
+      {"a case statement closes by its own end",
+       {},
+       {"begin", "case a of", "1: x;", "end;", "end"},
+       {"begin", "  case a of", "    1: x;", "  end;", "end"}},
+  };
+  for (const Golden& c : cases) ExpectGolden(c);
+}
+
+TEST(BlockKeywords, AUnitsFinalEnd) {
+  const Golden cases[] = {
+      {"end. after implementation stands at the margin, and the rest of its line follows",
+       {},
+       {"implementation", "end. { unit }", "x;"},
+       {"implementation", "end. { unit }", "x;"}},
+      {"an end. pushed back from its line",
+       {},
+       {"implementation", "x; end."},
+       {"implementation", "x;", "end."}},
+      {"the continuation level of the line before does not move it",
+       {},
+       {"implementation", "if a then", "end."},
+       {"implementation", "if a then", "end."}},
+      {"an open section closes at it",
+       {.tabSize = 3},
+       {"implementation", "var", "i: integer;", "end.", "x;"},
+       {"implementation", "var", "   i: integer;", "end.", "x;"}},
   };
   for (const Golden& c : cases) ExpectGolden(c);
 }

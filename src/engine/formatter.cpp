@@ -38,6 +38,7 @@ void Formatter::ResetState() {
   state_.sectionOpen = false;
   state_.indentLevel = 0;
   state_.pendingIndent = 0;
+  state_.unitBody = false;
   state_.headerParenDepth = -1;
   state_.lineOverflowed = false;
 }
@@ -61,6 +62,12 @@ void Formatter::CutLastLevel(CountedString& out) const {
 
 void Formatter::CutFirstLevel(CountedString& out) const {
   out = CopyRange(out, static_cast<uint8_t>(settings_.tabSize + 1), out.Length());
+}
+
+void Formatter::CloseSection(CountedString& out) {
+  state_.sectionOpen = false;
+  state_.indentLevel -= 1;
+  CutFirstLevel(out);
 }
 
 BlockEntry Formatter::PopBlock() {
@@ -125,16 +132,15 @@ CountedString Formatter::FormatLine(const CountedString& line) {
 }
 
 // A word that closes an open section, a block keyword, a routine heading's first word, or
-// any other word, spelled.
+// any other word, spelled. An implementation with no block open begins a unit's body.
 void Formatter::HandleWord(std::string_view& rest, CountedString& out) {
   FormatterState& s = state_;
   CountedString key;
   const std::string_view word = TakeWord(rest, key);
   const KeywordRoles roles = RolesOf(key.View());
-  if (roles.sectionEnd && s.sectionOpen && IsBlockStackEmpty(s.blockStack)) {
-    s.sectionOpen = false;
-    s.indentLevel -= 1;
-    CutFirstLevel(out);
+  if (roles.sectionEnd && IsBlockStackEmpty(s.blockStack)) {
+    if (s.sectionOpen) CloseSection(out);
+    if (key.View() == "implementation") s.unitBody = true;
   }
   if (roles.blockKeyword != 0) {
     HandleBlockKeyword(roles.blockKeyword, key, rest, out);

@@ -111,11 +111,14 @@ class Formatter {
   void HandleWord(std::string_view& rest, CountedString& out);
   void HandleBlockKeyword(uint8_t group, const CountedString& key, std::string_view& rest, CountedString& out);
   void OpenBlock(uint8_t group, const CountedString& key, std::string_view& rest, CountedString& out);
-  void CloseBlock(const CountedString& key, std::string_view rest, CountedString& out);
+  void CloseBlock(uint8_t group, const CountedString& key, std::string_view rest, CountedString& out);
+  void CloseUnit(const CountedString& key, CountedString& out);
   void ContinueStatement(const CountedString& key, std::string_view& rest, CountedString& out);
   void OpenSection(const CountedString& key, std::string_view rest, CountedString& out);
   void HandleSymbol(uint8_t c, std::string_view& rest, CountedString& out);
   void SpaceSymbol(bool found, CountedString& sym, std::string_view& rest, CountedString& out);
+  // Closes the open declaration section; its level comes off the front of out.
+  void CloseSection(CountedString& out);
   BlockEntry PopBlock();
   // SpellWord of a word whose lowercase form the caller has made already; the spelling as
   // the words list holds it, valid until the list next changes.

@@ -97,6 +97,10 @@ void InitBlockStack(BlockStack& stack) { stack.entries.clear(); }
 
 bool IsBlockStackEmpty(const BlockStack& stack) { return stack.entries.empty(); }
 
+const BlockEntry* TopBlock(const BlockStack& stack) {
+  return stack.entries.empty() ? nullptr : &stack.entries.back();
+}
+
 void PushBlock(BlockStack& stack, const BlockEntry& entry) { stack.entries.push_back(entry); }
 
 BlockEntry PopBlock(BlockStack& stack, uint32_t inputLine,

@@ -135,10 +135,13 @@ inline std::string_view TakeWord(std::string_view& text, CountedString& key) {
 // ---- Block stack ---------------------------------------------------------------------
 
 // One open block: the keyword that opened it, in lowercase, and the continuation levels
-// that were pending when it opened (closing the block takes them off again).
+// that were pending when it opened (closing the block takes them off again). A case that
+// opens inside a record, or inside another variant part, is a record's variant part: it
+// has no end of its own, and the record's end closes it with the record.
 struct BlockEntry {
   CountedString keyword;
   uint8_t savedPendingIndent = 0;
+  bool variantPart = false;
 };
 
 // The open blocks, last opened on top. Only the top entry is ever taken off.
@@ -154,6 +157,9 @@ struct UnbalancedEndStop {
 
 void InitBlockStack(BlockStack& stack);
 bool IsBlockStackEmpty(const BlockStack& stack);
+// The entry on top, or none on an empty stack: a case looks at it to know whether it opens
+// a variant part.
+const BlockEntry* TopBlock(const BlockStack& stack);
 void PushBlock(BlockStack& stack, const BlockEntry& entry);
 // Takes the top entry off and gives it back. On an empty stack reportUnbalancedEnd (when
 // set) is told the input line, then UnbalancedEndStop ends the run.
@@ -179,6 +185,9 @@ struct FormatterState {
   int32_t indentLevel = 0;
   // Continuation levels added on top of indentLevel (after then, else, do).
   uint8_t pendingIndent = 0;
+  // The word implementation was met with no block open: the text is the body of a unit,
+  // whose final end. has no block of its own to close. Set once, kept for the whole run.
+  bool unitBody = false;
   // -1 no routine heading followed; 0 in a heading outside its parentheses; n > 0 inside
   // n of them. A signed byte: a ")" outside a heading takes it below -1 (and on past -128
   // round to 127) until a semicolon sets -1 again.

@@ -210,7 +210,11 @@ TEST(FormatLine, AnEndWithoutAnOpenBlockIsReportedWithItsInputLineAndEndsTheRun)
   const Case cases[] = {
       {"two begins, three ends", {"begin", "begin", "end", "end", "end"}, 5, 4},
       {"until without repeat", {"x;", "until a;"}, 2, 1},
-      {"the final end of a unit", {"unit u;", "interface", "implementation", "end."}, 4, 3},
+      {"a program's end. after its end.", {"program p;", "begin", "end.", "end."}, 4, 3},
+      {"a unit's end without a full stop", {"unit u;", "interface", "implementation", "end;"}, 4, 3},
+      {"a unit's end with a blank before the full stop", {"implementation", "end ."}, 2, 1},
+      {"until. in a unit", {"implementation", "until a."}, 2, 1},
+      {"implementation inside a block is no unit's", {"begin", "implementation", "end;", "end."}, 4, 3},
       {"an end pushed back from its line", {"begin", "x; end", "y; end; end"}, 3, 4},
   };
   for (const Case& c : cases) {
@@ -233,10 +237,10 @@ TEST(FormatLine, AnEndWithoutAnOpenBlockIsReportedWithItsInputLineAndEndsTheRun)
 
 TEST(Formatter, ResetStateGivesTheStartingValues) {
   Formatter formatter = test::MakeFormatter({});
-  test::FormatAll(formatter, {"var", "R = record", "x := f(y)", "if a then"});
+  test::FormatAll(formatter, {"implementation", "var", "R = record", "x := f(y)", "if a then"});
   FormatterState& before = formatter.state();
   ASSERT_TRUE(before.sectionOpen && !IsBlockStackEmpty(before.blockStack) && before.pendingIndent == 1 &&
-              before.headerParenDepth == -2);
+              before.headerParenDepth == -2 && before.unitBody);
   before.pendingLine = CountedString("x");
   before.inString = true;
   before.commentState = 2;
@@ -251,6 +255,7 @@ TEST(Formatter, ResetStateGivesTheStartingValues) {
   EXPECT_EQ(s.indentLevel, 0);
   EXPECT_EQ(s.pendingIndent, 0);
   EXPECT_EQ(s.headerParenDepth, -1);
+  EXPECT_FALSE(s.unitBody);
   EXPECT_FALSE(s.lineOverflowed);
 }
 

@@ -181,10 +181,11 @@ TEST_F(KolvexProgramTest, OutputOnAFullDiskIsRunTimeError101) {
 // Both programs share the engine and the line loop: for the same file and settings the
 // batch formatter, told to end lines with CR LF, writes exactly what the interactive program
 // writes. The input joins the sample and the golden cases' inputs (blocks, comments and
-// strings, long lines and literals, tabs and LF line ends).
+// strings, long lines and literals, tabs and LF line ends, a unit's final end, a record's
+// variant parts).
 TEST_F(KolvexProgramTest, BatchFormatterWritesTheBytesOfTheInteractiveProgram) {
   std::string input = source_;
-  for (const char* name : {"blocks", "comments", "spelling", "splitting", "spacing"}) {
+  for (const char* name : {"blocks", "comments", "spelling", "splitting", "spacing", "declarations", "variants"}) {
     input += ReadBytes(fs::path(KOLVEX_GOLDEN_CASES) / name / "input.pas");
   }
   std::ofstream(dir_ / "mixed.pas", std::ios::binary) << input;

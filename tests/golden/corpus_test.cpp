@@ -187,7 +187,7 @@ class CorpusTest : public ::testing::Test {
 };
 
 TEST_F(CorpusTest, DefaultSettingsSoftSpacing) {
-  RunAndReport("tab 2, 78 columns, soft spacing", Settings{}, 0x0341DDA554071CA7u);
+  RunAndReport("tab 2, 78 columns, soft spacing", Settings{}, 0xD7E8EA8B1B97C607u);
 }
 
 TEST_F(CorpusTest, NarrowLinesDeepIndentHardSpacing) {
@@ -195,7 +195,7 @@ TEST_F(CorpusTest, NarrowLinesDeepIndentHardSpacing) {
   settings.tabSize = 5;
   settings.maxLineLength = 60;
   settings.hardSpaces = true;
-  RunAndReport("tab 5, 60 columns, hard spacing", settings, 0x1BC3515B44286D6Au);
+  RunAndReport("tab 5, 60 columns, hard spacing", settings, 0x2895D24FAF08FC41u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// Whole-file golden tests: each case folder under cases/ holds an input file, a words file
-// and a separators file; the table below gives the settings and the expected output file.
-// The data files are loaded as a run loads them, the input goes through the line loop,
-// and the output must equal the expected file byte for byte (CR LF line ends).
+// Whole-file golden tests: each case folder under cases/ holds input files, a words file
+// and a separators file; the table below gives each case's input, settings and expected
+// output file. The data files are loaded as a run loads them, the input goes through the
+// line loop, and the output must equal the expected file byte for byte (CR LF line ends).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -21,6 +21,7 @@ namespace {
 struct GoldenCase {
   const char* name;
   const char* folder;    // under cases/, mapped as C:\<folder>
+  const char* input;     // the input file in that folder
   const char* expected;  // the expected output file in that folder
   uint8_t tabSize;
   bool hardSpaces;
@@ -32,14 +33,26 @@ struct GoldenCase {
 void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 
 const GoldenCase kCases[] = {
-    {"Blocks", "blocks", "expected.pas", 2, false, 78, LoopEnd::Finished, 21},
-    {"Spelling", "spelling", "expected.pas", 2, false, 78, LoopEnd::Finished, 9},
-    {"SoftSpacing", "spacing", "expected-soft.pas", 2, false, 78, LoopEnd::Finished, 8},
-    {"HardSpacing", "spacing", "expected-hard.pas", 2, true, 78, LoopEnd::Finished, 8},
-    {"CommentsAndStrings", "comments", "expected.pas", 2, false, 78, LoopEnd::Finished, 11},
-    {"SplittingAt60", "splitting", "expected.pas", 2, false, 60, LoopEnd::Finished, 8},
-    // A unit without an initialisation part stops at its final end.
-    {"Declarations", "declarations", "expected.pas", 3, false, 78, LoopEnd::UnbalancedEnd, 14},
+    {"Blocks", "blocks", "input.pas", "expected.pas", 2, false, 78, LoopEnd::Finished, 21},
+    {"Spelling", "spelling", "input.pas", "expected.pas", 2, false, 78, LoopEnd::Finished, 9},
+    {"SoftSpacing", "spacing", "input.pas", "expected-soft.pas", 2, false, 78, LoopEnd::Finished, 8},
+    {"HardSpacing", "spacing", "input.pas", "expected-hard.pas", 2, true, 78, LoopEnd::Finished, 8},
+    {"CommentsAndStrings", "comments", "input.pas", "expected.pas", 2, false, 78, LoopEnd::Finished, 11},
+    {"SplittingAt60", "splitting", "input.pas", "expected.pas", 2, false, 60, LoopEnd::Finished, 8},
+    {"Declarations", "declarations", "input.pas", "expected.pas", 3, false, 78, LoopEnd::Finished, 14},
+    // A unit's final end. closes the unit, and the text after it is formatted as well.
+    {"UnitWithoutInitialisation", "units", "input-plain.pas", "expected-plain.pas", 2, false, 78, LoopEnd::Finished,
+     11},
+    // Here end. closes the initialisation's begin block like any other end.
+    {"UnitWithInitialisation", "units", "input-with-begin.pas", "expected-with-begin.pas", 2, false, 78,
+     LoopEnd::Finished, 11},
+    {"UnitEndingInASection", "units", "input-open-section.pas", "expected-open-section.pas", 2, false, 78,
+     LoopEnd::Finished, 8},
+    // No implementation word, only one in a string: the end. after the program's end. stops.
+    {"ProgramWithASurplusEnd", "units", "input-program-surplus.pas", "expected-program-surplus.pas", 2, false, 78,
+     LoopEnd::UnbalancedEnd, 9},
+    // Variant parts, nested ones and records inside them, each closed by its record's end.
+    {"RecordVariantParts", "variants", "input.pas", "expected.pas", 2, false, 78, LoopEnd::Finished, 34},
 };
 
 std::string ReadHostFile(const std::string& path) {
@@ -67,7 +80,7 @@ TEST_P(GoldenFileTest, OutputMatchesTheExpectedFile) {
   Formatter formatter(settings, std::move(words), std::move(separators), {});
 
   int inputFd = -1;
-  const CountedString inputPath = dosFolder + CountedString("input.pas");
+  const CountedString inputPath = dosFolder + CountedString(c.input);
   ASSERT_EQ(Dos().OpenRead(inputPath, inputFd), kDosOk);
   char outputPath[] = "/tmp/kolvex_golden_XXXXXX";
   const int outputFd = ::mkstemp(outputPath);

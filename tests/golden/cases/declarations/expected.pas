@@ -15,3 +15,4 @@ procedure Move(var P: TPoint; const D: Integer);
 begin
    P.X := P.X + D
 end;
+end.

@@ -1,0 +1,11 @@
+unit Shapes;
+interface
+procedure Clear;
+implementation
+procedure Clear;
+begin
+if Ready then
+Wipe;
+end;
+end. { of Shapes }
+    { written after the unit, at the margin }
