@@ -81,12 +81,11 @@ void BM_FormatLine(benchmark::State& state) {
   int64_t calls = 0;
   for (auto _ : state) {
     for (const CountedString& line : lines) {
-      CountedString out = formatter.FormatLine(line);
+      FormattedLine out = formatter.FormatLine(line);
       benchmark::DoNotOptimize(out);
       ++calls;
-      while (!formatter.state().pendingLine.Empty()) {
-        const CountedString pending = formatter.state().pendingLine;
-        formatter.state().pendingLine.Clear();
+      while (!out.pushedBack.Empty()) {
+        const CountedString pending = out.pushedBack;
         out = formatter.FormatLine(pending);
         benchmark::DoNotOptimize(out);
         ++calls;

@@ -195,7 +195,7 @@ void RunOne(const FuzzInput& input) {
   callbacks.editLongLine = [](const CountedString&) -> uint8_t { Fail("a manual split was asked for"); };
   callbacks.confirmQuit = [] { Fail("the quit question was asked"); };
   uint32_t unbalancedReports = 0;
-  callbacks.reportUnbalancedEnd = [&](uint32_t) { ++unbalancedReports; };
+  callbacks.reportUnbalancedEnd = [&] { ++unbalancedReports; };
 
   Formatter formatter(input.settings, LoadList(input.wordsLines, false), LoadList(input.separatorsLines, true),
                       callbacks);
@@ -221,21 +221,24 @@ void RunOne(const FuzzInput& input) {
     if (passBegins) formatted.append(whole.View()).append("\n");
     passBegins = false;
   };
+  hooks.lineFormatted = [&](const CountedString& line, const FormattedLine& result) {
+    Check(result.stop == LineStop::None, "a line that must not be written is to be written");
+    // The line this pass handled: the text pushed back before it, else the next input line.
+    if (!handledPending.Empty()) {
+      Check(line == handledPending, "the pushed-back text was not the next line", line.View());
+    } else {
+      Check(nextInputLine < inputLines.size(), "the loop handled more input lines than the file has");
+      Check(line.View() == inputLines[nextInputLine++], "the next input line was not the next line", line.View());
+    }
+    Check(result.pushedBack.Length() < line.Length() || result.pushedBack.Empty(),
+          "text pushed back is no shorter than the line it came from", result.pushedBack.View());
+    handledPending = result.pushedBack;
+  };
   hooks.afterLine = [&] {
     const FormatterState& state = formatter.state();
     Check(FormatterInvariantHolds(state), "the formatter's invariant does not hold after a line");
     Check(!state.lineOverflowed, "a line that lost bytes was written");
-    // The line this pass handled: the text pushed back before it, else the next input line.
-    size_t handledLength = 0;
-    if (!handledPending.Empty()) {
-      handledLength = handledPending.Length();
-    } else {
-      Check(nextInputLine < inputLines.size(), "the loop handled more input lines than the file has");
-      handledLength = inputLines[nextInputLine++].size();
-    }
-    Check(state.pendingLine.Length() < handledLength || state.pendingLine.Empty(),
-          "text pushed back is no shorter than the line it came from", state.pendingLine.View());
-    handledPending = state.pendingLine;
+    Check(state.pendingLine.Empty(), "the formatter kept pushed-back text between lines");
     passBegins = true;
   };
 
@@ -247,7 +250,7 @@ void RunOne(const FuzzInput& input) {
   {
     TextReader reader = TextReader::FromBytes(input.source);
     TextWriter writer(fd, CountedString("C:\\OUT.PAS"));
-    result = RunLineLoop(formatter, reader, writer, hooks, lineNumber);
+    result = RunLineLoop(formatter, SourceOf(reader), SinkOf(writer), hooks, lineNumber);
     writer.Close();
   }
   const std::string output = ReadBack(readBack);

@@ -1,10 +1,6 @@
-// Loading the words and separators files into their lists, and the backup name of an input
-// file that the output is to replace.
+// The words and separators lists read from the lines of their files: comment lines left
+// out, the separators' underscores turned into spaces.
 #include "engine/data_files.h"
-
-#include "platform/dos_files.h"
-#include "platform/exit.h"
-#include "platform/text_files.h"
 
 namespace kolvex {
 
@@ -23,39 +19,18 @@ CountedString UnderscoresToSpaces(CountedString entry) {
 
 // Every entry line in front of the list, so that a walk from the front meets the file's
 // last suitable line first. A data file keeps the first 255 bytes of a longer line.
-int LoadListFile(const CountedString& dosPath, WordList& list, bool underscoresAreSpaces) {
-  int fd = -1;
-  const int error = Dos().OpenRead(dosPath, fd);
-  if (error != kDosOk) return error;
-  TextReader file(fd, dosPath);
-  while (!file.AtEnd()) {
-    CountedString entry(file.NextLine());
+void LoadListFile(const LineSource& file, WordList& list, bool underscoresAreSpaces) {
+  while (!file.atEnd()) {
+    const CountedString entry(file.nextLine().text);
     if (IsCommentLine(entry)) continue;
     AddWord(list, underscoresAreSpaces ? UnderscoresToSpaces(entry) : entry);
   }
-  file.Close();
-  return kDosOk;
 }
 
 }  // namespace
 
-int LoadWordsFile(const CountedString& dosPath, WordList& list) {
-  return LoadListFile(dosPath, list, false);
-}
+void LoadWordsFile(const LineSource& file, WordList& list) { LoadListFile(file, list, false); }
 
-int LoadSeparatorsFile(const CountedString& dosPath, WordList& list) {
-  return LoadListFile(dosPath, list, true);
-}
-
-// The scan also stops at "/", which separates directories in this file view as "\" does:
-// a full stop in a directory name must never become the start of the extension.
-CountedString BackupPath(const CountedString& inputPath) {
-  for (int i = inputPath.Length(); i >= 1; --i) {
-    const uint8_t c = inputPath.At(i);
-    if (c == '.') return CopyRange(inputPath, 1, static_cast<uint8_t>(i)) + CountedString("bak");
-    if (c == '\\' || c == '/') break;
-  }
-  return inputPath + CountedString(".bak");
-}
+void LoadSeparatorsFile(const LineSource& file, WordList& list) { LoadListFile(file, list, true); }
 
 }  // namespace kolvex

@@ -1,20 +1,15 @@
-// Tests of loading the words and separators files and of the backup path rule.
+// Tests of loading the words and separators lists from the lines of their files.
 #include "engine/data_files.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "platform/dos_files.h"
-#include "platform/exit.h"
+#include "platform/text_files.h"
 
 namespace kolvex {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::vector<std::string> EntryTexts(const WordList& list) {
   std::vector<std::string> texts;
@@ -22,26 +17,14 @@ std::vector<std::string> EntryTexts(const WordList& list) {
   return texts;
 }
 
-// Each test gets its own drive C: with the data file written as C:\DATA.TXT.
-class DataFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("kolvex_data_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    Dos().MapDriveC(root_.string());
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
-  CountedString WriteDataFile(const std::string& bytes) {
-    std::ofstream(root_ / "data.txt", std::ios::binary) << bytes;
-    return "C:\\DATA.TXT";
-  }
-
-  fs::path root_;
-};
+// The list that a loader makes of a file's bytes, read by the text files' line rule.
+template <typename Load>
+std::vector<std::string> Loaded(const std::string& bytes, Load load) {
+  TextReader file = TextReader::FromBytes(bytes);
+  WordList list;
+  load(SourceOf(file), list);
+  return EntryTexts(list);
+}
 
 struct ListCase {
   const char* name;
@@ -51,12 +34,10 @@ struct ListCase {
 
 void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 
-class WordsFileTest : public DataFileTest, public ::testing::WithParamInterface<ListCase> {};
+class WordsFileTest : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(WordsFileTest, LoadsEntriesInReverseOrderWithoutComments) {
-  WordList list;
-  ASSERT_EQ(LoadWordsFile(WriteDataFile(GetParam().fileBytes), list), kDosOk);
-  EXPECT_EQ(EntryTexts(list), GetParam().entries);
+  EXPECT_EQ(Loaded(GetParam().fileBytes, LoadWordsFile), GetParam().entries);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,12 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"next", std::string(255, 'w')}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class SeparatorsFileTest : public DataFileTest, public ::testing::WithParamInterface<ListCase> {};
+class SeparatorsFileTest : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(SeparatorsFileTest, TurnsUnderscoresIntoSpaces) {
-  WordList list;
-  ASSERT_EQ(LoadSeparatorsFile(WriteDataFile(GetParam().fileBytes), list), kDosOk);
-  EXPECT_EQ(EntryTexts(list), GetParam().entries);
+  EXPECT_EQ(Loaded(GetParam().fileBytes, LoadSeparatorsFile), GetParam().entries);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,33 +71,16 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"CommentsSkippedReverseOrder", "%_x\r\n,_\r\n\r\n_+_\r\n", {" + ", ", "}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DataFileTest, MissingFileGivesTheOpenErrorAndLeavesTheListAlone) {
-  WordList words;
-  AddWord(words, "Kept");
-  EXPECT_EQ(LoadWordsFile("C:\\NONE.TXT", words), kFileNotFound);
-  EXPECT_EQ(EntryTexts(words), std::vector<std::string>{"Kept"});
-  WordList separators;
-  EXPECT_NE(LoadSeparatorsFile("C:\\NODIR\\SEP.TXT", separators), kDosOk);
-  EXPECT_TRUE(separators.Empty());
-}
-
-TEST(BackupPathTest, ReplacesTheExtensionOrAddsOne) {
-  const struct {
-    const char* input;
-    const char* backup;
-  } cases[] = {
-      {"C:\\WORK\\test.pas", "C:\\WORK\\test.bak"},
-      {"C:\\WORK\\readme", "C:\\WORK\\readme.bak"},
-      {"C:\\MY.DIR\\readme", "C:\\MY.DIR\\readme.bak"},
-      {"C:\\WORK\\a.b.pas", "C:\\WORK\\a.b.bak"},
-      {"readme", "readme.bak"},
-      {"test.", "test.bak"},
-      {"../src/readme", "../src/readme.bak"},  // "/" separates directories as "\" does
-      {"./a.b/x.inc", "./a.b/x.bak"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(BackupPath(c.input).Str(), c.backup) << c.input;
-  }
+// A source without a line limit gives a long line whole; the list keeps its first 255
+// bytes, as of a line that the text files' reader gave cut.
+TEST(DataFiles, ALineGivenWholeKeepsItsFirst255Bytes) {
+  const std::vector<std::string> lines = {std::string(300, 'w'), "%comment", "next"};
+  std::size_t next = 0;
+  const LineSource file{[&] { return next == lines.size(); }, [&] { return SourceLine{lines[next++]}; }};
+  WordList list;
+  AddWord(list, "Kept");
+  LoadWordsFile(file, list);
+  EXPECT_EQ(EntryTexts(list), (std::vector<std::string>{"next", std::string(255, 'w'), "Kept"}));
 }
 
 }  // namespace

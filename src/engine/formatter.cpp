@@ -70,19 +70,32 @@ void Formatter::CloseSection(CountedString& out) {
   CutFirstLevel(out);
 }
 
-BlockEntry Formatter::PopBlock() {
-  return kolvex::PopBlock(state_.blockStack, currentInputLine, callbacks_.reportUnbalancedEnd);
+BlockEntry Formatter::PopBlock() { return kolvex::PopBlock(state_.blockStack, callbacks_.reportUnbalancedEnd); }
+
+// The text pushed back leaves the state with the result, so that the state holds none
+// between two lines. After an unbalanced end the rest of the line is not looked at.
+FormattedLine Formatter::FormatLine(const CountedString& line) {
+  FormattedLine result;
+  state_.lineOverflowed = false;
+  try {
+    FormatText(line, result.text);
+  } catch (const UnbalancedEndStop&) {
+    state_.pendingLine.Clear();
+    result.stop = LineStop::UnbalancedEnd;
+    return result;
+  }
+  if (state_.lineOverflowed) result.stop = LineStop::Overflowed;
+  result.pushedBack.Assign(state_.pendingLine.View());
+  state_.pendingLine.Clear();
+  return result;
 }
 
 // The steps read the line through rest, a view that moves on as they take words, symbols,
-// comments and strings off its front. rest must not see pendingLine change, so a line that
-// is pendingLine itself is read from a copy.
-CountedString Formatter::FormatLine(const CountedString& line) {
+// comments and strings off its front.
+void Formatter::FormatText(const CountedString& line, CountedString& out) {
   FormatterState& s = state_;
-  s.lineOverflowed = false;
-  CountedString copy;
-  std::string_view rest = (&line == &s.pendingLine ? (copy = line) : line).View();
-  CountedString out;
+  std::string_view rest = line.View();
+  out.Clear();
 
   // A line that begins inside a comment or a string passes unchanged up to its end; what
   // follows the end becomes the next line.
@@ -90,7 +103,7 @@ CountedString Formatter::FormatLine(const CountedString& line) {
     if (s.commentState != 0) out.Assign(TakeComment(rest));
     if (s.inString) out.Assign(TakeString(rest));
     s.pendingLine.Assign(rest);
-    return out;
+    return;
   }
 
   rest = TrimLeadingBlanks(rest);
@@ -128,7 +141,6 @@ CountedString Formatter::FormatLine(const CountedString& line) {
       }
     }
   }
-  return out;
 }
 
 // A word that closes an open section, a block keyword, a routine heading's first word, or

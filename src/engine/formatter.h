@@ -32,9 +32,24 @@ struct EngineCallbacks {
   // The manual split: text is the first maxLineLength + 1 characters of the line; the
   // result is the number of characters to keep in the piece (0..length - 1).
   std::function<uint8_t(const CountedString& text)> editLongLine;
-  // An end or until without an open block, in the given input line. The run ends after
-  // the call (or the callback ends it itself).
-  std::function<void(uint32_t inputLine)> reportUnbalancedEnd;
+  // An end or until without an open block. The line is not written and the run ends
+  // after the call: FormatLine's result says so.
+  std::function<void()> reportUnbalancedEnd;
+};
+
+// Why a line that FormatLine gave must not be written: the run ends at it.
+enum class LineStop : uint8_t {
+  None,
+  Overflowed,     // the line, or the text pushed back from it, needed more than 255 bytes
+  UnbalancedEnd,  // an end or until without an open block, reported through the callbacks
+};
+
+// What FormatLine made of one line.
+struct FormattedLine {
+  CountedString text;
+  // The text that must be handled as the next line, before any more input; empty: none.
+  CountedString pushedBack;
+  LineStop stop = LineStop::None;
 };
 
 // FindSeparator's answers for the single characters, asked once when a formatter is made:
@@ -66,11 +81,9 @@ class Formatter {
 
   // The starting values of the state, before the first line.
   void ResetState();
-  // One line in, the formatted line out; may leave text in state().pendingLine. Throws
-  // UnbalancedEndStop after reporting an unbalanced end. When the line, or the text pushed
-  // back from it, needed more than 255 bytes, state().lineOverflowed is set and the result
-  // has lost bytes: the caller must not write it.
-  CountedString FormatLine(const CountedString& line);
+  // One line in, the formatted line and the text pushed back from it out. A result with
+  // a stop must not be written (its text may have lost bytes) and ends the run.
+  FormattedLine FormatLine(const CountedString& line);
   // Cuts the piece to be written now off the front of a line longer than maxLineLength;
   // line keeps the rest, which is always shorter than the line was.
   void SplitLongLine(CountedString& line, CountedString& piece);
@@ -94,9 +107,6 @@ class Formatter {
   const WordList& separatorList() const { return separatorList_; }
   EngineCallbacks& callbacks() { return callbacks_; }
 
-  // The input line being formatted, for the unbalanced-end report.
-  uint32_t currentInputLine = 0;
-
  private:
   Settings settings_;
   WordList wordList_;
@@ -106,6 +116,9 @@ class Formatter {
   FormatterState state_;
   EngineCallbacks callbacks_;
 
+  // FormatLine's walk over the line, its text into out and what must start a new line
+  // into pendingLine.
+  void FormatText(const CountedString& line, CountedString& out);
   // The steps of FormatLine (block_keywords.cpp, symbols.cpp). rest is the part of the
   // line not yet formatted, a view into the line's bytes.
   void HandleWord(std::string_view& rest, CountedString& out);
@@ -135,7 +148,7 @@ class Formatter {
   void CutFirstLevel(CountedString& out) const;
 };
 
-// UnbalancedEndStop, thrown by the engine after an unbalanced end was reported (the line
-// loop catches it), is declared with the block stack in formatter_state.h.
+// UnbalancedEndStop, thrown by the engine's steps after an unbalanced end was reported
+// (FormatLine catches it), is declared with the block stack in formatter_state.h.
 
 }  // namespace kolvex

@@ -103,11 +103,10 @@ const BlockEntry* TopBlock(const BlockStack& stack) {
 
 void PushBlock(BlockStack& stack, const BlockEntry& entry) { stack.entries.push_back(entry); }
 
-BlockEntry PopBlock(BlockStack& stack, uint32_t inputLine,
-                    const std::function<void(uint32_t inputLine)>& reportUnbalancedEnd) {
+BlockEntry PopBlock(BlockStack& stack, const std::function<void()>& reportUnbalancedEnd) {
   if (stack.entries.empty()) {
-    if (reportUnbalancedEnd) reportUnbalancedEnd(inputLine);
-    throw UnbalancedEndStop{inputLine};
+    if (reportUnbalancedEnd) reportUnbalancedEnd();
+    throw UnbalancedEndStop{};
   }
   BlockEntry top = stack.entries.back();
   stack.entries.pop_back();

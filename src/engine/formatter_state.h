@@ -149,11 +149,10 @@ struct BlockStack {
   std::vector<BlockEntry> entries;
 };
 
-// Thrown when an end or until finds no open block, after the report: the run ends there
-// and the line being formatted is not written. inputLine names the input line.
-struct UnbalancedEndStop {
-  uint32_t inputLine = 0;
-};
+// Thrown inside the engine when an end or until finds no open block, after the report;
+// FormatLine catches it and its result says that the run ends there and the line being
+// formatted is not written.
+struct UnbalancedEndStop {};
 
 void InitBlockStack(BlockStack& stack);
 bool IsBlockStackEmpty(const BlockStack& stack);
@@ -162,15 +161,16 @@ bool IsBlockStackEmpty(const BlockStack& stack);
 const BlockEntry* TopBlock(const BlockStack& stack);
 void PushBlock(BlockStack& stack, const BlockEntry& entry);
 // Takes the top entry off and gives it back. On an empty stack reportUnbalancedEnd (when
-// set) is told the input line, then UnbalancedEndStop ends the run.
-BlockEntry PopBlock(BlockStack& stack, uint32_t inputLine,
-                    const std::function<void(uint32_t inputLine)>& reportUnbalancedEnd);
+// set) is called, then UnbalancedEndStop ends the line.
+BlockEntry PopBlock(BlockStack& stack, const std::function<void()>& reportUnbalancedEnd);
 void FreeBlockStack(BlockStack& stack);
 
 // ---- Formatter state -----------------------------------------------------------------
 
 struct FormatterState {
   // Text pushed back to become the next line; setting it ends the line being formatted.
+  // FormatLine hands it out in its result and leaves this empty: the next line is the
+  // caller's.
   CountedString pendingLine;
   BlockStack blockStack;
   // A string is open at the end of the line: the next line begins inside it.

@@ -82,29 +82,25 @@ TEST(BlockStack, PopsInReverseOrderOfPushes) {
   PushBlock(stack, {CountedString("begin"), 0});
   PushBlock(stack, {CountedString("case"), 2});
   EXPECT_FALSE(IsBlockStackEmpty(stack));
-  const BlockEntry top = PopBlock(stack, 1, nullptr);
+  const BlockEntry top = PopBlock(stack, nullptr);
   EXPECT_EQ(top.keyword.Str(), "case");
   EXPECT_EQ(top.savedPendingIndent, 2);
-  EXPECT_EQ(PopBlock(stack, 1, nullptr).keyword.Str(), "begin");
+  EXPECT_EQ(PopBlock(stack, nullptr).keyword.Str(), "begin");
   EXPECT_TRUE(IsBlockStackEmpty(stack));
 }
 
-TEST(BlockStack, PopOnAnEmptyStackReportsTheLineAndEndsTheRun) {
+TEST(BlockStack, PopOnAnEmptyStackReportsOnceAndEndsTheLine) {
   BlockStack stack;
   PushBlock(stack, {CountedString("begin"), 0});
-  PushBlock(stack, {CountedString("begin"), 0});
-  std::vector<uint32_t> reported;
-  const auto report = [&](uint32_t line) { reported.push_back(line); };
-  PopBlock(stack, 5, report);
-  PopBlock(stack, 6, report);
-  try {
-    PopBlock(stack, 7, report);
-    FAIL() << "the third pop returned";
-  } catch (const UnbalancedEndStop& stop) {
-    EXPECT_EQ(stop.inputLine, 7u);
-  }
-  EXPECT_EQ(reported, std::vector<uint32_t>{7});
-  EXPECT_THROW(PopBlock(stack, 8, nullptr), UnbalancedEndStop);
+  PushBlock(stack, {CountedString("repeat"), 1});
+  int reports = 0;
+  const auto report = [&] { ++reports; };
+  EXPECT_EQ(PopBlock(stack, report).keyword, CountedString("repeat"));
+  EXPECT_EQ(PopBlock(stack, report).keyword, CountedString("begin"));
+  EXPECT_EQ(reports, 0);
+  EXPECT_THROW(PopBlock(stack, report), UnbalancedEndStop);
+  EXPECT_EQ(reports, 1);
+  EXPECT_THROW(PopBlock(stack, nullptr), UnbalancedEndStop);
 }
 
 TEST(BlockStack, FreeEmptiesIt) {

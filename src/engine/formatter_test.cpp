@@ -163,10 +163,11 @@ TEST(FormatLine, NotesEveryLineThatCannotHoldItsText) {
     SCOPED_TRACE(c.name);
     Formatter formatter = test::MakeFormatter(c.setup);
     test::FormatAll(formatter, c.before);
-    const CountedString out = formatter.FormatLine(CountedString(c.line));
+    const FormattedLine out = formatter.FormatLine(CountedString(c.line));
     EXPECT_EQ(formatter.state().lineOverflowed, c.overflowed);
+    EXPECT_EQ(out.stop, c.overflowed ? LineStop::Overflowed : LineStop::None);
     if (c.overflowed) {
-      EXPECT_EQ(out.Length(), 255);
+      EXPECT_EQ(out.text.Length(), 255);
     }
   }
 }
@@ -179,11 +180,11 @@ TEST(FormatLine, IndentationDeeperThan255SpacesKeeps255AndIsNoted) {
     for (int i = 0; i < levels; ++i) formatter.FormatLine(CountedString("begin"));
     EXPECT_TRUE(FormatterInvariantHolds(formatter.state()));
     EXPECT_EQ(formatter.state().indentLevel, levels);
-    EXPECT_EQ(formatter.FormatLine(CountedString("")), Spaces(255));
+    EXPECT_EQ(formatter.FormatLine(CountedString("")).text, Spaces(255));
     EXPECT_TRUE(formatter.state().lineOverflowed);
     // The flag belongs to one line: a line at a level that fits clears it.
     for (int i = 0; i < levels; ++i) formatter.FormatLine(CountedString("end"));
-    EXPECT_EQ(formatter.FormatLine(CountedString("x")).Str(), "x");
+    EXPECT_EQ(formatter.FormatLine(CountedString("x")).text.Str(), "x");
     EXPECT_FALSE(formatter.state().lineOverflowed);
   }
 }
@@ -193,7 +194,7 @@ TEST(FormatLine, NestingDeeperThan127LevelsStaysPositive) {
   for (int i = 0; i < 10000; ++i) formatter.FormatLine(CountedString("begin"));
   EXPECT_EQ(formatter.state().indentLevel, 10000);
   EXPECT_TRUE(FormatterInvariantHolds(formatter.state()));
-  EXPECT_EQ(formatter.FormatLine(CountedString("x;")).Str(), "x;");
+  EXPECT_EQ(formatter.FormatLine(CountedString("x;")).text.Str(), "x;");
   for (int i = 0; i < 10000; ++i) formatter.FormatLine(CountedString("end"));
   EXPECT_EQ(formatter.state().indentLevel, 0);
 }
@@ -219,18 +220,15 @@ TEST(FormatLine, AnEndWithoutAnOpenBlockIsReportedWithItsInputLineAndEndsTheRun)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<uint32_t> reported;
+    int reports = 0;
     EngineCallbacks callbacks;
-    callbacks.reportUnbalancedEnd = [&](uint32_t line) { reported.push_back(line); };
+    callbacks.reportUnbalancedEnd = [&] { ++reports; };
     Formatter formatter = test::MakeFormatter({}, callbacks);
     std::vector<Call> calls;
-    try {
-      test::FormatInto(formatter, c.input, calls);
-      ADD_FAILURE() << "the run went to its end";
-    } catch (const UnbalancedEndStop& stop) {
-      EXPECT_EQ(stop.inputLine, c.line);
-    }
-    EXPECT_EQ(reported, std::vector<uint32_t>{c.line});
+    const test::Stop stop = test::FormatInto(formatter, c.input, calls);
+    EXPECT_EQ(stop.stop, LineStop::UnbalancedEnd);
+    EXPECT_EQ(stop.inputLine, c.line);
+    EXPECT_EQ(reports, 1);
     EXPECT_EQ(calls.size(), c.returned);
   }
 }

@@ -53,31 +53,39 @@ struct Call {
   std::string pending;
 };
 
-// Formats input as the line loop does, without splitting, appending each call to calls (so
-// the calls before a throw are kept); currentInputLine counts the input lines, pushed-back
-// text belonging to the line it came from.
-inline void FormatInto(Formatter& formatter, const Lines& input, std::vector<Call>& calls) {
-  FormatterState& state = formatter.state();
+// Where FormatInto stopped: a line with a stop, and its input line; LineStop::None when
+// the input was used up.
+struct Stop {
+  LineStop stop = LineStop::None;
+  uint32_t inputLine = 0;
+};
+
+// Formats input as the line loop does, without splitting, appending each call that gave a
+// line to be written to calls; the text pushed back belongs to the input line it came from.
+inline Stop FormatInto(Formatter& formatter, const Lines& input, std::vector<Call>& calls) {
   std::size_t next = 0;
-  while (!state.pendingLine.Empty() || next < input.size()) {
-    CountedString line;
-    if (state.pendingLine.Empty()) {
+  uint32_t inputLine = 0;
+  CountedString pushedBack;
+  while (!pushedBack.Empty() || next < input.size()) {
+    CountedString line = pushedBack;
+    if (pushedBack.Empty()) {
       line = CountedString(input[next++]);
-      formatter.currentInputLine = static_cast<uint32_t>(next);
-    } else {
-      line = state.pendingLine;
-      state.pendingLine.Clear();
+      inputLine = static_cast<uint32_t>(next);
     }
-    const CountedString out = formatter.FormatLine(line);
-    calls.push_back({line.Str(), out.Str(), state.pendingLine.Str()});
-    EXPECT_TRUE(FormatterInvariantHolds(state)) << "after the line \"" << line.Str() << "\"";
-    EXPECT_FALSE(state.lineOverflowed) << "after the line \"" << line.Str() << "\"";
+    const FormattedLine result = formatter.FormatLine(line);
+    if (result.stop != LineStop::None) return {result.stop, inputLine};
+    calls.push_back({line.Str(), result.text.Str(), result.pushedBack.Str()});
+    pushedBack = result.pushedBack;
+    EXPECT_TRUE(FormatterInvariantHolds(formatter.state())) << "after the line \"" << line.Str() << "\"";
+    EXPECT_TRUE(formatter.state().pendingLine.Empty()) << "after the line \"" << line.Str() << "\"";
   }
+  return {};
 }
 
 inline std::vector<Call> FormatCalls(Formatter& formatter, const Lines& input) {
   std::vector<Call> calls;
-  FormatInto(formatter, input, calls);
+  const Stop stop = FormatInto(formatter, input, calls);
+  EXPECT_EQ(stop.stop, LineStop::None) << "in the input line " << stop.inputLine;
   return calls;
 }
 

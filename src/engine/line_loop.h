@@ -1,14 +1,15 @@
 // The line loop: every line of the input through the formatter, each long result cut into
 // pieces, every piece and every final line written to the output. The one loop of the
 // system: the interactive program adds the echo and the key poll through its hooks, the
-// batch formatter and the tests use it as it is.
+// batch formatter and the tests use it as it is. It reads and writes through the line
+// source and sink of util/line_io.h, which the programs make of their files.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
 #include "engine/formatter.h"
-#include "platform/text_files.h"
+#include "util/line_io.h"
 
 namespace kolvex {
 
@@ -21,6 +22,9 @@ struct LineLoopHooks {
   // rest (tests and fuzzing check that every split shortens the line).
   std::function<void(const CountedString& whole, const CountedString& piece,
                      const CountedString& rest)> lineSplit;
+  // After FormatLine gave a line that is to be written, before any of it is: the line
+  // handled and the result (tests and fuzzing check what was pushed back).
+  std::function<void(const CountedString& line, const FormattedLine& result)> lineFormatted;
 };
 
 enum class LoopEnd {
@@ -35,9 +39,10 @@ struct LoopResult {
                            // counts as the line it came from)
 };
 
+// The text pushed back by FormatLine and the count of input lines are the loop's own.
 // lineNumber is the run's count of loop passes, pushed-back lines included; the caller
 // owns it (Shutdown reads it to know whether the files are open).
-LoopResult RunLineLoop(Formatter& formatter, TextReader& input, TextWriter& output,
+LoopResult RunLineLoop(Formatter& formatter, const LineSource& input, const LineSink& output,
                        const LineLoopHooks& hooks, uint32_t& lineNumber);
 
 }  // namespace kolvex

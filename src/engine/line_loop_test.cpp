@@ -1,6 +1,7 @@
 // Tests of the line loop: reading by the line-end rule, pushed-back text, splitting, the
 // stops at an unbalanced end and at a line that 255 bytes cannot hold, and the hooks.
 #include "engine/line_loop.h"
+#include "platform/text_files.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -20,7 +21,7 @@ struct LoopRun {
   std::vector<std::string> written;  // what lineWritten saw, in order
   uint32_t lineNumber = 0;
   int passesEnded = 0;               // afterLine calls
-  std::vector<uint32_t> reported;    // reportUnbalancedEnd calls
+  int reports = 0;                   // reportUnbalancedEnd calls
 };
 
 // Runs the loop on input bytes into a temporary output file, checking the formatter's
@@ -31,7 +32,7 @@ LoopRun RunLoop(const std::string& input, Settings settings = {}, WordList separ
   const int fd = ::mkstemp(path);
   EXPECT_GE(fd, 0);
   EngineCallbacks callbacks;
-  callbacks.reportUnbalancedEnd = [&](uint32_t line) { run.reported.push_back(line); };
+  callbacks.reportUnbalancedEnd = [&] { ++run.reports; };
   Formatter formatter(settings, {}, std::move(separators), callbacks);
   LineLoopHooks hooks;
   hooks.lineWritten = [&](const CountedString& line) { run.written.push_back(line.Str()); };
@@ -46,7 +47,7 @@ LoopRun RunLoop(const std::string& input, Settings settings = {}, WordList separ
   {
     TextReader reader = TextReader::FromBytes(input);
     TextWriter writer(fd, "C:\\OUT.PAS");
-    run.result = RunLineLoop(formatter, reader, writer, hooks, run.lineNumber);
+    run.result = RunLineLoop(formatter, SourceOf(reader), SinkOf(writer), hooks, run.lineNumber);
     writer.Close();
   }
   std::ostringstream bytes;
@@ -134,7 +135,7 @@ TEST(LineLoopTest, UnbalancedEndStopsWithTheLinesBeforeItWritten) {
   const LoopRun run = RunLoop("begin\r\nx;\r\nend;\r\nend;\r\ny;\r\n");
   EXPECT_EQ(run.result.end, LoopEnd::UnbalancedEnd);
   EXPECT_EQ(run.result.inputLine, 4u);
-  EXPECT_EQ(run.reported, std::vector<uint32_t>{4});
+  EXPECT_EQ(run.reports, 1);
   EXPECT_EQ(run.output, "begin\r\n  x;\r\nend;\r\n");
 }
 
@@ -143,9 +144,28 @@ TEST(LineLoopTest, UnbalancedEndInPushedBackTextNamesItsInputLine) {
   const LoopRun run = RunLoop("begin\r\nend; end;\r\nx;\r\n");
   EXPECT_EQ(run.result.end, LoopEnd::UnbalancedEnd);
   EXPECT_EQ(run.result.inputLine, 2u);
-  EXPECT_EQ(run.reported, std::vector<uint32_t>{2});
+  EXPECT_EQ(run.reports, 1);
   EXPECT_EQ(run.output, "begin\r\nend;\r\n");
   EXPECT_EQ(run.lineNumber, 3u);
+}
+
+// A source of whole lines, as an engine without a line limit reads them: the loop takes a
+// line of 255 bytes and refuses a longer one, which such a source gives uncut.
+TEST(LineLoopTest, ASourceOfWholeLinesIsHeldToTheLimitOf255Bytes) {
+  const std::vector<std::string> lines = {Rep(255, 'a'), "x; y;", Rep(256, 'b'), "end"};
+  std::size_t next = 0;
+  const LineSource source{[&] { return next == lines.size(); }, [&] { return SourceLine{lines[next++]}; }};
+  std::vector<std::string> written;
+  const LineSink sink{[&](std::string_view line) { written.emplace_back(line); }};
+  Settings settings;
+  settings.maxLineLength = 255;
+  Formatter formatter(settings, {}, {}, {});
+  uint32_t lineNumber = 0;
+  const LoopResult result = RunLineLoop(formatter, source, sink, {}, lineNumber);
+  EXPECT_EQ(result.end, LoopEnd::LineTooLong);
+  EXPECT_EQ(result.inputLine, 3u);
+  EXPECT_EQ(written, (std::vector<std::string>{Rep(255, 'a'), "x;", "y;"}));
+  EXPECT_EQ(lineNumber, 4u);
 }
 
 TEST(LineLoopTest, WriterLineEndIsUsed) {
@@ -157,7 +177,7 @@ TEST(LineLoopTest, WriterLineEndIsUsed) {
   {
     TextReader reader = TextReader::FromBytes("a\r\nb\r\n");
     TextWriter writer(fd, "C:\\OUT.PAS", "\n");
-    RunLineLoop(formatter, reader, writer, {}, lineNumber);
+    RunLineLoop(formatter, SourceOf(reader), SinkOf(writer), {}, lineNumber);
     writer.Close();
   }
   std::ostringstream bytes;

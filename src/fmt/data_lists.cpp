@@ -1,7 +1,8 @@
-// Loading the data files of a batch run with the engine's loaders. Those read DOS paths;
-// a host path reaches them unchanged (drive C: is the host's root and "/" separates as "\"
-// does), after the host has confirmed that exactly that file exists, so that the view's
-// lenient lookup (any case, 8.3 aliases) is used only for the DOS paths of kolvex.cfg.
+// Loading the data files of a batch run: each opened through the DOS view and read into its
+// list by the engine's loader. A host path reaches the view unchanged (drive C: is the
+// host's root and "/" separates as "\" does), after the host has confirmed that exactly that
+// file exists, so that the view's lenient lookup (any case, 8.3 aliases) is used only for
+// the DOS paths of kolvex.cfg.
 #include "fmt/data_lists.h"
 
 #include <sys/stat.h>
@@ -18,7 +19,7 @@ namespace kolvex {
 
 namespace {
 
-using Loader = int (*)(const CountedString&, WordList&);
+using Loader = void (*)(const LineSource&, WordList&);
 
 struct DataFile {
   std::string path;   // as written on the command line or in kolvex.cfg
@@ -50,15 +51,26 @@ int CheckHostPath(const std::string& path) {
   return kDosOk;
 }
 
+// The engine's loader on a file of the DOS view; kDosOk, or the DOS error of the open or
+// of a failed read or close.
+int LoadDataFile(const CountedString& dosPath, Loader load, WordList& list) {
+  int fd = -1;
+  if (const int error = Dos().OpenRead(dosPath, fd); error != kDosOk) return error;
+  try {
+    TextReader file(fd, dosPath);
+    load(SourceOf(file), list);
+    file.Close();
+  } catch (const RunTimeError& failure) {
+    return failure.code;
+  }
+  return kDosOk;
+}
+
 bool LoadOne(const std::optional<DataFile>& file, const CountedString& kind, Loader load, WordList& list,
              std::string& problem) {
   if (!file) return true;
   int error = file->dosPath ? kDosOk : CheckHostPath(file->path);
-  try {
-    if (error == kDosOk) error = load(CountedString(file->path), list);
-  } catch (const RunTimeError& failure) {
-    error = failure.code;
-  }
+  if (error == kDosOk) error = LoadDataFile(CountedString(file->path), load, list);
   if (error == kDosOk) return true;
   problem = LoadProblem(*file, kind, error);
   return false;

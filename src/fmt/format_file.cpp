@@ -19,12 +19,12 @@
 #include <optional>
 #include <utility>
 
-#include "engine/data_files.h"
 #include "engine/formatter.h"
 #include "engine/line_loop.h"
 #include "fmt/line_ranges.h"
 #include "fmt/messages.h"
 #include "fmt/unified_diff.h"
+#include "platform/dos_files.h"
 #include "platform/exit.h"
 #include "platform/text_files.h"
 
@@ -274,7 +274,7 @@ void FormatInto(SourceText& text, const BatchContext& context, Output to) {
   TextReader input = OpenReader(text);
   TextWriter output = OpenWriter(text, to, lineEnd);
   uint32_t lineNumber = 0;
-  const LoopResult result = RunLineLoop(formatter, input, output, LineLoopHooks{}, lineNumber);
+  const LoopResult result = RunLineLoop(formatter, SourceOf(input), SinkOf(output), LineLoopHooks{}, lineNumber);
   input.Close();
   output.Close();
   if (result.end == LoopEnd::UnbalancedEnd) RefuseAtLine(text, result.inputLine, kUnbalancedEndText);

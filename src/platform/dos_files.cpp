@@ -570,4 +570,15 @@ DosFileSystem& Dos() {
   return fileSystem;
 }
 
+// The scan also stops at "/", which separates directories in this file view as "\" does:
+// a full stop in a directory name must never become the start of the extension.
+CountedString BackupPath(const CountedString& inputPath) {
+  for (int i = inputPath.Length(); i >= 1; --i) {
+    const uint8_t c = inputPath.At(i);
+    if (c == '.') return CopyRange(inputPath, 1, static_cast<uint8_t>(i)) + CountedString("bak");
+    if (c == '\\' || c == '/') break;
+  }
+  return inputPath + CountedString(".bak");
+}
+
 }  // namespace kolvex

@@ -1,7 +1,7 @@
 // The DOS view of the host's file system: drive C: over a host directory (the root "/"
 // unless a test maps it elsewhere), "\" and "/" as separators, names found exactly, then
 // without regard to ASCII case, then by their 8.3 alias; the directory search with 8.3 names
-// and attribute bytes; the current directory in DOS form.
+// and attribute bytes; the current directory in DOS form; the backup name of a file.
 //
 // Paths in and out are DOS paths in CountedStrings; every operation answers with a DOS
 // error number (kDosOk, kFileNotFound, ...) instead of failing.
@@ -103,5 +103,10 @@ bool IsValidShortName(std::string_view hostName);
 // 8.3 name of the directory takes it.
 std::vector<std::string> ShortNames(const std::vector<std::string>& sortedHostNames,
                                     const std::unordered_map<std::string, std::string>& remembered = {});
+
+// The name of the backup that both programs make of an input file that their output is to
+// replace: the path scanned back from its end to the first "." or "\": a "." is followed by
+// "bak" (the extension replaced), a "\" by the path and ".bak".
+CountedString BackupPath(const CountedString& inputPath);
 
 }  // namespace kolvex

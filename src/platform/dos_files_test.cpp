@@ -393,5 +393,24 @@ TEST_F(DosTree, AFaultArmedToCountOnlyCountsEveryOperation) {
   EXPECT_FALSE(FileFaultStruck());
 }
 
+TEST(BackupPathTest, ReplacesTheExtensionOrAddsOne) {
+  const struct {
+    const char* input;
+    const char* backup;
+  } cases[] = {
+      {"C:\\WORK\\test.pas", "C:\\WORK\\test.bak"},
+      {"C:\\WORK\\readme", "C:\\WORK\\readme.bak"},
+      {"C:\\MY.DIR\\readme", "C:\\MY.DIR\\readme.bak"},
+      {"C:\\WORK\\a.b.pas", "C:\\WORK\\a.b.bak"},
+      {"readme", "readme.bak"},
+      {"test.", "test.bak"},
+      {"../src/readme", "../src/readme.bak"},  // "/" separates directories as "\" does
+      {"./a.b/x.inc", "./a.b/x.bak"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BackupPath(c.input).Str(), c.backup) << c.input;
+  }
+}
+
 }  // namespace
 }  // namespace kolvex

@@ -368,4 +368,16 @@ void TextWriter::Close() {
   if (hostError != 0) RaiseRunTimeError(hostError == EBADF ? kFileNotOpen : kDiskWriteError, dosPath_);
 }
 
+LineSource SourceOf(TextReader& reader) {
+  return {[&reader] { return reader.AtEnd(); },
+          [&reader] {
+            const std::string_view text = reader.NextLine();
+            return SourceLine{text, reader.LastLineTooLong()};
+          }};
+}
+
+LineSink SinkOf(TextWriter& writer) {
+  return {[&writer](std::string_view line) { writer.WriteLine(line); }};
+}
+
 }  // namespace kolvex

@@ -9,6 +9,9 @@
 // unless told otherwise). Both also work on bytes in memory, which the batch formatter uses
 // for a source it has read whole and for the formatted text it only compares or prints.
 //
+// SourceOf and SinkOf give a reader and a writer as the line source and sink of an engine
+// (util/line_io.h); a line that was longer than 255 bytes comes as cut.
+//
 // A failed read, write or close is fatal: it raises the run-time error (exit.h) naming the
 // file's DOS path: 100 for a read, 101 for a write or for closing an output, 103 for a file
 // used after its Close. The output keeps what reached the disk, and only whole lines of it:
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "util/counted_string.h"
+#include "util/line_io.h"
 
 namespace kolvex {
 
@@ -123,5 +127,9 @@ class TextWriter {
   std::vector<size_t> lineEnds_;  // where each buffered line ends in buffer_
   int64_t fileOffset_ = -1;       // where buffer_ starts in the file; -1 when it cannot seek
 };
+
+// The reader and the writer must outlive what is made of them.
+LineSource SourceOf(TextReader& reader);
+LineSink SinkOf(TextWriter& writer);
 
 }  // namespace kolvex

@@ -10,6 +10,7 @@
 #include "engine/data_files.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
+#include "platform/text_files.h"
 #include "run/run_control.h"
 #include "util/kamenicky.h"
 
@@ -20,6 +21,17 @@ namespace {
 [[noreturn]] void ReportDataFileError() {
   ShowMessage(kam("I/O Chyba - nejspíše špatně zadaný soubor (cesta) v konfiguračním souboru Kolvex.cfg"), 4);
   Shutdown();
+}
+
+// A data file opened by its DOS path and read into its list; false when it cannot be
+// opened. A failed read or close is fatal, as for any file of the run.
+bool LoadDataFile(const CountedString& dosPath, void (*load)(const LineSource&, WordList&), WordList& list) {
+  int fd = -1;
+  if (Dos().OpenRead(dosPath, fd) != kDosOk) return false;
+  TextReader file(fd, dosPath);
+  load(SourceOf(file), list);
+  file.Close();
+  return true;
 }
 
 bool SameHostFile(const CountedString& a, const CountedString& b) {
@@ -66,8 +78,8 @@ void PrepareFiles() {
   run.wordList = WordList();
   run.separatorList = WordList();
 
-  if (LoadWordsFile(run.settings.wordsPath, run.wordList) != kDosOk) ReportDataFileError();
-  if (LoadSeparatorsFile(run.settings.separatorsPath, run.separatorList) != kDosOk) ReportDataFileError();
+  if (!LoadDataFile(run.settings.wordsPath, LoadWordsFile, run.wordList)) ReportDataFileError();
+  if (!LoadDataFile(run.settings.separatorsPath, LoadSeparatorsFile, run.separatorList)) ReportDataFileError();
 
   run.formatter.emplace(run.settings, std::move(run.wordList), std::move(run.separatorList), InteractiveCallbacks());
   run.wordList = WordList();

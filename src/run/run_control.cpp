@@ -88,7 +88,7 @@ EngineCallbacks InteractiveCallbacks() {
     FlushEcho();
     return EditLongLine(text);
   };
-  callbacks.reportUnbalancedEnd = [](uint32_t) {
+  callbacks.reportUnbalancedEnd = [] {
     FlushEcho();
     ShowMessage(kam("Někde chybí BEGIN nebo je navíc END"), 4);
     Shutdown();
@@ -158,7 +158,8 @@ void PollBetweenLines() {
   TheEcho().Clear();
   hooks.lineWritten = [](const CountedString& line) { TheEcho().Add(TheConsole(), line); };
   hooks.afterLine = PollBetweenLines;
-  const LoopResult result = RunLineLoop(*run.formatter, *run.inputFile, *run.outputFile, hooks, run.lineNumber);
+  const LoopResult result =
+      RunLineLoop(*run.formatter, SourceOf(*run.inputFile), SinkOf(*run.outputFile), hooks, run.lineNumber);
   FlushEcho();
   switch (result.end) {
     case LoopEnd::Finished:

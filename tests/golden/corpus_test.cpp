@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/line_loop.h"
+#include "platform/text_files.h"
 
 namespace kolvex {
 namespace {
@@ -112,7 +113,7 @@ LoopResult FormatCorpusFile(const fs::path& path, const Settings& settings, int 
   };
   TextReader input = TextReader::FromBytes(ReadHostFile(path));
   TextWriter output(::dup(outputFd), "NUL");
-  const LoopResult result = RunLineLoop(formatter, input, output, hooks, lineNumber);
+  const LoopResult result = RunLineLoop(formatter, SourceOf(input), SinkOf(output), hooks, lineNumber);
   output.Close();
   return result;
 }

@@ -12,6 +12,7 @@
 
 #include "engine/data_files.h"
 #include "engine/line_loop.h"
+#include "platform/text_files.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
 
@@ -61,6 +62,15 @@ std::string ReadHostFile(const std::string& path) {
   return bytes.str();
 }
 
+// A data file of the case's folder, opened through the DOS view as the programs open it.
+void LoadCaseFile(const CountedString& dosPath, void (*load)(const LineSource&, WordList&), WordList& list) {
+  int fd = -1;
+  ASSERT_EQ(Dos().OpenRead(dosPath, fd), kDosOk) << dosPath.Str();
+  TextReader file(fd, dosPath);
+  load(SourceOf(file), list);
+  file.Close();
+}
+
 class GoldenFileTest : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenFileTest, OutputMatchesTheExpectedFile) {
@@ -71,8 +81,8 @@ TEST_P(GoldenFileTest, OutputMatchesTheExpectedFile) {
 
   WordList words;
   WordList separators;
-  ASSERT_EQ(LoadWordsFile(dosFolder + CountedString("words.txt"), words), kDosOk);
-  ASSERT_EQ(LoadSeparatorsFile(dosFolder + CountedString("separators.txt"), separators), kDosOk);
+  LoadCaseFile(dosFolder + CountedString("words.txt"), LoadWordsFile, words);
+  LoadCaseFile(dosFolder + CountedString("separators.txt"), LoadSeparatorsFile, separators);
   Settings settings;
   settings.tabSize = c.tabSize;
   settings.hardSpaces = c.hardSpaces;
@@ -93,7 +103,7 @@ TEST_P(GoldenFileTest, OutputMatchesTheExpectedFile) {
   {
     TextReader input(inputFd, inputPath);
     TextWriter output(outputFd, "C:\\OUTPUT.PAS");
-    result = RunLineLoop(formatter, input, output, hooks, lineNumber);
+    result = RunLineLoop(formatter, SourceOf(input), SinkOf(output), hooks, lineNumber);
     output.Close();
   }
   const std::string written = ReadHostFile(outputPath);

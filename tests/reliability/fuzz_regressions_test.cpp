@@ -11,6 +11,7 @@
 
 #include "engine/formatter.h"
 #include "engine/line_loop.h"
+#include "platform/text_files.h"
 #include "reliability_support.h"
 
 namespace kolvex {
@@ -47,7 +48,7 @@ std::string Format(const Finding& f) {
   {
     TextReader input = TextReader::FromBytes(f.source);
     TextWriter output(fd, CountedString("C:\\OUT.PAS"));
-    EXPECT_EQ(RunLineLoop(formatter, input, output, {}, lineNumber).end, LoopEnd::Finished);
+    EXPECT_EQ(RunLineLoop(formatter, SourceOf(input), SinkOf(output), {}, lineNumber).end, LoopEnd::Finished);
     output.Close();
   }
   std::string bytes;
