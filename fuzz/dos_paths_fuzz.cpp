@@ -46,13 +46,13 @@ void Check(bool holds, const char* what, std::string_view detail) {
 // ---- The tree ----------------------------------------------------------------------------
 
 const char* const kTreeFiles[] = {
-    "WORK/Test.PAS",         "WORK/test.pas",          "WORK/TEST.PAS",       "WORK/TEST~1.PAS",
+    "WORK/Test.PAS",         "WORK/test.pas",          "WORK/TEST.PAS",       "WORK/TEST_1.PAS",
     "WORK/LongFileName.pas", "WORK/longfilename2.pas", "WORK/a.b.pas",        "WORK/.hidden",
     "WORK/with space.pas",   "WORK/\xC3\xBAloha.pas",  "WORK/readme",         "WORK/x.toolong",
     "Program Files/Sub Dir/data.txt", "deep/a/b/c/d.txt", "MY.DIR/readme",
 };
 
-const char* const kCurrentDirectories[] = {"C:\\", "C:\\WORK", "C:\\PROGRA~1\\SUBDIR~1", "C:\\deep\\a\\B"};
+const char* const kCurrentDirectories[] = {"C:\\", "C:\\WORK", "C:\\PROGRA_1\\SUBDIR_1", "C:\\deep\\a\\B"};
 
 struct Tree {
   std::string root;
@@ -173,8 +173,16 @@ void CheckShortNames(std::vector<std::string> names) {
       std::string capitals = names[i];
       for (char& c : capitals) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
       // A valid name keeps itself unless an earlier valid name took it in capitals.
-      if (validTaken.insert(capitals).second) Check(name == capitals, "a valid 8.3 name was not kept", names[i]);
+      if (validTaken.insert(capitals).second) {
+        Check(name == capitals, "a valid 8.3 name was not kept", names[i]);
+        continue;
+      }
     }
+    // An alias can be typed into the file prompt's path field.
+    Check(std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+          }),
+          "an alias holds a character the path field cannot take", name);
   }
 }
 

@@ -124,7 +124,7 @@ TEST_F(FilePromptTest, ListDirectoryMarksSortsAndPadsTheEntries) {
   uint8_t count = 0;
   ListDirectory("C:\\WORK\\", entries, count);
   const CountedString expected[] = {Entry(parentMark, ".."),           Entry(directoryMark, "DATA"),
-                                    Entry(directoryMark, "SUB"),       Entry(fileMark, "longfi~1.txt"),
+                                    Entry(directoryMark, "SUB"),       Entry(fileMark, "longfi_1.txt"),
                                     Entry(fileMark, "readme  .txt"),   Entry(fileMark, "test    .pas")};
   ASSERT_EQ(count, 6);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(entries[i], expected[i]) << i;
@@ -169,7 +169,7 @@ TEST_F(FilePromptTest, LayoutWithAOneLinePrompt) {
     EXPECT_EQ(AttributeAt(33, 7), Attr(0, 11));
     EXPECT_EQ(RowText(8, 33, 48), "  DATA          ");
     EXPECT_EQ(RowText(9, 33, 48), "  SUB           ");
-    EXPECT_EQ(RowText(10, 33, 48), " \xFFlongfi~1.txt  ");
+    EXPECT_EQ(RowText(10, 33, 48), " \xFFlongfi_1.txt  ");
     EXPECT_EQ(RowText(11, 33, 48), " \xFFreadme  .txt  ");
     EXPECT_EQ(RowText(12, 33, 48), " \xFFtest    .pas  ");
     EXPECT_EQ(AttributeAt(40, 12), Attr(11, 0));
@@ -208,7 +208,7 @@ TEST_F(FilePromptTest, APickedAliasIsTheFullShortName) {
   for (int i = 0; i < 3; ++i) platform.ExtendedKey(kScanDown);
   platform.Key(kKeyEnter);
   const CountedString picked = AskFileName(prompt, CountedString(), true);
-  EXPECT_EQ(picked.Str(), "C:\\WORK\\longfi~1.txt");
+  EXPECT_EQ(picked.Str(), "C:\\WORK\\longfi_1.txt");
   std::string hostPath;
   ASSERT_EQ(Dos().Resolve(picked, hostPath), kDosOk);
   EXPECT_EQ(fs::path(hostPath).filename(), "Long File Name.txt");
@@ -261,7 +261,15 @@ TEST_F(FilePromptTest, TabBackToTheListKeepsItAsItWasLeft) {
   EXPECT_EQ(AskFileName(prompt, CountedString(), true).Str(), "C:\\WORK\\SUB\\inner.txt");
 }
 
-TEST_F(FilePromptTest, AnAliasThatCannotBeTypedStartsTheFieldEmpty) {
+// An alias is made of characters that the field takes, so Tab on a long name starts the field
+// with the directory and the alias; a valid 8.3 name holding a character that the field
+// lacks is listed as it is, and Tab on it starts the field empty.
+TEST_F(FilePromptTest, TabStartsTheFieldWithAnAliasButEmptyForANameThatCannotBeTyped) {
+  Write("WORK/zz~1.txt", "tilde");  // listed last
+  for (int i = 0; i < 3; ++i) platform.ExtendedKey(kScanDown);
+  platform.Key(kKeyTab);
+  platform.Then([] { EXPECT_EQ(VisibleText(20, 28, 53, 0), "C:\\WORK\\longfi_1.txt" + std::string(6, ' ')); });
+  platform.Key(kKeyTab);
   for (int i = 0; i < 3; ++i) platform.ExtendedKey(kScanDown);
   platform.Key(kKeyTab);
   platform.Then([] { EXPECT_EQ(VisibleText(20, 28, 53, 0), std::string(26, ' ')); });

@@ -52,15 +52,26 @@ constexpr bool IsShortNameChar(char ch) {
   return true;
 }
 
-std::string AllowedCharsInCapitals(std::string_view text) {
+// The characters an alias is made of: those that DOS takes in a name and that the file
+// prompt's path field also accepts (letters, digits, "-" and "_"). A path shown with an
+// alias can then always be typed and edited in that field; DOS's own "~" and the other
+// punctuation of long names (blanks, brackets, "!", "#", ...) cannot be.
+constexpr bool IsAliasChar(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_';
+}
+
+// The character that joins an alias's stem and its number.
+constexpr char kAliasMark = '_';
+
+std::string AliasCharsInCapitals(std::string_view text) {
   std::string result;
   for (char c : text) {
-    if (IsShortNameChar(c)) result += Upper(c);
+    if (IsAliasChar(c)) result += Upper(c);
   }
   return result;
 }
 
-// The parts an alias is made of: the allowed characters of the base (leading full stops
+// The parts an alias is made of: the alias characters of the base (leading full stops
 // dropped, up to six) and of the last extension (up to three).
 struct AliasParts {
   std::string base;
@@ -71,13 +82,13 @@ AliasParts SplitForAlias(std::string_view name) {
   while (!name.empty() && name.front() == '.') name.remove_prefix(1);
   const size_t dot = name.rfind('.');
   AliasParts parts;
-  parts.base = AllowedCharsInCapitals(name.substr(0, dot)).substr(0, 6);
-  if (dot != std::string_view::npos) parts.extension = AllowedCharsInCapitals(name.substr(dot + 1)).substr(0, 3);
+  parts.base = AliasCharsInCapitals(name.substr(0, dot)).substr(0, 6);
+  if (dot != std::string_view::npos) parts.extension = AliasCharsInCapitals(name.substr(dot + 1)).substr(0, 3);
   return parts;
 }
 
 std::string AliasWithNumber(const AliasParts& parts, uint32_t number) {
-  const std::string tail = "~" + std::to_string(number);
+  const std::string tail = std::string(1, kAliasMark) + std::to_string(number);
   const size_t baseLength = tail.size() >= 8 ? 0 : std::min<size_t>(parts.base.size(), 8 - tail.size());
   std::string alias = parts.base.substr(0, baseLength) + tail;
   if (!parts.extension.empty()) alias += "." + parts.extension;
@@ -284,7 +295,7 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& sortedHostNa
     if (alias != remembered.end() && taken.insert(alias->second).second) result[i] = alias->second;
   }
   // The next number to try for each alias stem, so that a directory of many similar long
-  // names is not searched from ~1 for every one of them.
+  // names is not searched from number 1 for every one of them.
   std::unordered_map<std::string, uint32_t> nextNumber;
   for (size_t i = 0; i < sortedHostNames.size(); ++i) {
     if (!result[i].empty()) continue;

@@ -97,10 +97,12 @@ int DosErrorFromErrno(int error);
 bool IsValidShortName(std::string_view hostName);
 // The 8.3 names of one directory's entries, given its host names sorted byte-wise: a valid
 // 8.3 name in capitals, where no earlier entry took it; every other name an alias (up to six
-// of its allowed characters in capitals, "~" and a number, "." and the first three allowed
-// characters of its last extension), numbered in the order of the names, never taken twice.
-// An alias given earlier (remembered: host name to alias) stays with its name while no valid
-// 8.3 name of the directory takes it.
+// of its letters, digits, "-" and "_" in capitals, "_" and a number, "." and the first three
+// such characters of its last extension: PROJEC_1, VERYLO_1.PAS), numbered in the order of
+// the names, never taken twice and never equal to a valid name of the directory. An alias
+// holds only characters that the file prompt's path field accepts, so a path shown with
+// aliases can be typed. An alias given earlier (remembered: host name to alias) stays with
+// its name while no valid 8.3 name of the directory takes it.
 std::vector<std::string> ShortNames(const std::vector<std::string>& sortedHostNames,
                                     const std::unordered_map<std::string, std::string>& remembered = {});
 

@@ -75,8 +75,8 @@ TEST_F(DosTree, ResolvesPathsByExactNameCaseAndAlias) {
       {"\\WORK\\Test.PAS", kDosOk, "WORK/Test.PAS"},
       {"C:\\\\WORK\\\\test.pas", kDosOk, "WORK/Test.PAS"},
       {"C:\\WORK\\.\\SUB\\..\\test.pas", kDosOk, "WORK/Test.PAS"},
-      {"C:\\WORK\\AVERYL~1.PAS", kDosOk, "WORK/averylongname.pascal"},
-      {"C:\\work\\averyl~1.pas", kDosOk, "WORK/averylongname.pascal"},
+      {"C:\\WORK\\AVERYL_1.PAS", kDosOk, "WORK/averylongname.pascal"},
+      {"C:\\work\\averyl_1.pas", kDosOk, "WORK/averylongname.pascal"},
       {"C:\\WORK\\averylongname.pascal", kDosOk, "WORK/averylongname.pascal"},
       {"C:\\..\\..\\README", kDosOk, "readme"},
       {"C:\\", kDosOk, ""},
@@ -136,13 +136,18 @@ TEST(ShortNames, ValidNamesStayAndOthersGetNumberedAliases) {
   };
   const Case cases[] = {
       {{"README.TXT", "a", "prog.pas"}, {"README.TXT", "A", "PROG.PAS"}},
-      {{"averylongname.pascal", "averylongother.pas"}, {"AVERYL~1.PAS", "AVERYL~2.PAS"}},
-      {{".bashrc", "a.b.pas", "my file.txt", "x.tar.gz"}, {"BASHRC~1", "AB~1.PAS", "MYFILE~1.TXT", "XTAR~1.GZ"}},
-      {{"+++.txt", "a+b", "name.", "\xC4\x8C" "esky.txt"}, {"~1.TXT", "AB~1", "NAME~1", "ESKY~1.TXT"}},
-      // A valid name keeps its name; an alias that would take it moves on to the next number.
-      {{"LONGER~1.PAS", "longername.pas"}, {"LONGER~1.PAS", "LONGER~2.PAS"}},
+      {{"averylongname.pascal", "averylongother.pas"}, {"AVERYL_1.PAS", "AVERYL_2.PAS"}},
+      {{".bashrc", "a.b.pas", "my file.txt", "x.tar.gz"}, {"BASHRC_1", "AB_1.PAS", "MYFILE_1.TXT", "XTAR_1.GZ"}},
+      {{"+++.txt", "a+b", "name.", "\xC4\x8C" "esky.txt"}, {"_1.TXT", "AB_1", "NAME_1", "ESKY_1.TXT"}},
+      // Only characters that the path field of the file prompt accepts: no "~", no "!#$%&'()@^`{}".
+      {{"a!b#c$d%e.t~x{t}", "file-name_2.pas", "my~project (old)"}, {"ABCDE_1.TXT", "FILE-N_1.PAS", "MYPROJ_1"}},
+      // A valid name keeps its name; an alias that would take it moves on to the next number,
+      // also when the valid name follows the long one or differs from it in case.
+      {{"LONGER_1.PAS", "longername.pas"}, {"LONGER_1.PAS", "LONGER_2.PAS"}},
+      {{"PROJECTS-2024", "projec_1", "projec_2"}, {"PROJEC_3", "PROJEC_1", "PROJEC_2"}},
       // Two host names that differ only in case: the first in byte order keeps the 8.3 name.
-      {{"TEST.PAS", "test.pas"}, {"TEST.PAS", "TEST~1.PAS"}},
+      {{"TEST.PAS", "test.pas"}, {"TEST.PAS", "TEST_1.PAS"}},
+      {{"TEST.PAS", "TEST_1.PAS", "test.pas"}, {"TEST.PAS", "TEST_1.PAS", "TEST_2.PAS"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sortedHostNames.front());
@@ -154,9 +159,9 @@ TEST(ShortNames, TheTenthAliasOfAStemShortensTheBase) {
   std::vector<std::string> names;
   for (int i = 0; i < 10; ++i) names.push_back("averylongname" + std::to_string(i) + ".pas");
   const std::vector<std::string> aliases = ShortNames(names);
-  EXPECT_EQ(aliases[0], "AVERYL~1.PAS");
-  EXPECT_EQ(aliases[8], "AVERYL~9.PAS");
-  EXPECT_EQ(aliases[9], "AVERY~10.PAS");
+  EXPECT_EQ(aliases[0], "AVERYL_1.PAS");
+  EXPECT_EQ(aliases[8], "AVERYL_9.PAS");
+  EXPECT_EQ(aliases[9], "AVERY_10.PAS");
 }
 
 TEST(ShortNames, ValidityOfAnEightThreeName) {
@@ -180,7 +185,7 @@ TEST_F(DosTree, DirectorySearchGivesEightThreeNamesAndAttributes) {
     hostNames.push_back(entry.hostName);
     attributes.push_back(entry.attribute);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "SUB", "TEST.PAS", "ZETA.TXT", "AVERYL~1.PAS"}));
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "SUB", "TEST.PAS", "ZETA.TXT", "AVERYL_1.PAS"}));
   EXPECT_EQ(hostNames, (std::vector<std::string>{".", "..", "SUB", "Test.PAS", "Zeta.txt", "averylongname.pascal"}));
   EXPECT_EQ(attributes, (std::vector<int>{0x10, 0x10, 0x10, 0x20, 0x20, 0x20}));
 
@@ -207,7 +212,7 @@ TEST_F(DosTree, AFileTheUserCannotWriteIsListedReadOnly) {
 TEST_F(DosTree, ALongNameIsListedAsAnAliasAndOpenedThroughIt) {
   std::vector<DirectoryEntry> entries;
   ASSERT_EQ(dos_.FindEntries("C:\\WORK", entries), kDosOk);
-  ASSERT_EQ(entries.back().name, CountedString("AVERYL~1.PAS"));
+  ASSERT_EQ(entries.back().name, CountedString("AVERYL_1.PAS"));
   int fd = -1;
   ASSERT_EQ(dos_.OpenRead(CountedString("C:\\WORK\\") + entries.back().name, fd), kDosOk);
   EXPECT_EQ(ReadThrough(fd), "long");
@@ -220,13 +225,13 @@ TEST_F(DosTree, AnAliasOnceGivenKeepsNamingItsFile) {
   ASSERT_EQ(dos_.FindEntries("C:\\WORK", entries), kDosOk);
   Put("WORK/averylongaaa.pascal", "newer");
   int fd = -1;
-  ASSERT_EQ(dos_.OpenRead("C:\\WORK\\AVERYL~1.PAS", fd), kDosOk);
+  ASSERT_EQ(dos_.OpenRead("C:\\WORK\\AVERYL_1.PAS", fd), kDosOk);
   EXPECT_EQ(ReadThrough(fd), "long");
-  ASSERT_EQ(dos_.OpenRead("C:\\WORK\\AVERYL~2.PAS", fd), kDosOk);
+  ASSERT_EQ(dos_.OpenRead("C:\\WORK\\AVERYL_2.PAS", fd), kDosOk);
   EXPECT_EQ(ReadThrough(fd), "newer");
 
   dos_.MapDriveC(root_.string());
-  ASSERT_EQ(dos_.OpenRead("C:\\WORK\\AVERYL~1.PAS", fd), kDosOk);
+  ASSERT_EQ(dos_.OpenRead("C:\\WORK\\AVERYL_1.PAS", fd), kDosOk);
   EXPECT_EQ(ReadThrough(fd), "newer");
 }
 
@@ -241,7 +246,7 @@ TEST_F(DosTree, CurrentDirectoryIsReportedInCapitalsWithAliases) {
 
   fs::create_directories(root_ / "Long Directory Name" / "deeper");
   ASSERT_EQ(dos_.ChangeDirectory("\\long directory name\\DEEPER"), kDosOk);
-  EXPECT_EQ(dos_.CurrentDirectory(), CountedString("C:\\LONGDI~1\\DEEPER"));
+  EXPECT_EQ(dos_.CurrentDirectory(), CountedString("C:\\LONGDI_1\\DEEPER"));
   ASSERT_EQ(dos_.ChangeDirectory("\\..\\.."), kDosOk);
   EXPECT_EQ(dos_.CurrentDirectory(), CountedString("C:\\"));
 }
@@ -265,8 +270,8 @@ TEST_F(DosTree, FullPathCompletesAndNormalisesSoOneFileHasOneName) {
       {"C:\\work\\Test.PAS", "C:\\WORK\\TEST.PAS"},
       {"..\\WORK\\.\\test.pas", "C:\\WORK\\TEST.PAS"},
       {"C:test.pas", "C:\\WORK\\TEST.PAS"},
-      {"averylongname.pascal", "C:\\WORK\\AVERYL~1.PAS"},
-      {"C:\\WORK\\averyl~1.pas", "C:\\WORK\\AVERYL~1.PAS"},
+      {"averylongname.pascal", "C:\\WORK\\AVERYL_1.PAS"},
+      {"C:\\WORK\\averyl_1.pas", "C:\\WORK\\AVERYL_1.PAS"},
       {"new.pas", "C:\\WORK\\NEW.PAS"},
       {"nowhere\\..\\new.pas", "C:\\WORK\\NEW.PAS"},
       {"\\nowhere\\..\\readme", "C:\\README"},

@@ -105,7 +105,7 @@ TEST(NameSameFile, TellsOneFileByAnyOfItsNames) {
   ASSERT_EQ(link(drive.Host("WORK/other.pas").c_str(), drive.Host("WORK/linked.pas").c_str()), 0);
   EXPECT_TRUE(NameSameFile(CountedString("C:\\WORK\\test.pas"), CountedString("C:\\WORK\\test.pas")));
   EXPECT_TRUE(NameSameFile(CountedString("test.pas"), CountedString("C:\\WORK\\TEST.PAS")));
-  EXPECT_TRUE(NameSameFile(CountedString("C:\\WORK\\LONGER~1.PAS"), CountedString("C:\\WORK\\longername.pas")));
+  EXPECT_TRUE(NameSameFile(CountedString("C:\\WORK\\LONGER_1.PAS"), CountedString("C:\\WORK\\longername.pas")));
   EXPECT_TRUE(NameSameFile(CountedString("C:\\WORK\\other.pas"), CountedString("linked.pas")));
   EXPECT_FALSE(NameSameFile(CountedString("C:\\WORK\\other.pas"), CountedString("C:\\WORK\\longername.pas")));
   EXPECT_FALSE(NameSameFile(CountedString("C:\\WORK\\new.pas"), CountedString("C:\\WORK\\other.pas")));

@@ -134,5 +134,26 @@ TEST_F(DialogsEndToEndTest, EscInTheFilePromptGivesAnEmptyPathAndEscAtTheQuestio
   EXPECT_EQ(Result(), " 0\n");
 }
 
+// Long names are listed by aliases that the path field can take: a directory typed by its
+// alias is entered, and a file typed by its alias is accepted.
+TEST_F(DialogsEndToEndTest, AliasesOfLongNamesCanBeTypedInThePathField) {
+  fs::create_directories(root_ / "WORK" / "Pascal projects");
+  std::ofstream(root_ / "WORK" / "Pascal projects" / "very long name.pas") << "program p;";
+  TmuxSession session(Command());
+  ASSERT_TRUE(session.WaitForText("PASCAL_1")) << session.ScreenText();
+  session.SendKeys({"Tab"});
+  ASSERT_TRUE(session.WaitForText("C:\\WORK\\")) << session.ScreenText();
+  session.SendText("PASCAL_1\\");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitForText("verylo_1.pas")) << "the directory's listing\n" << session.ScreenText();
+  ASSERT_TRUE(session.WaitForText("C:\\WORK\\PASCAL_1\\")) << session.ScreenText();
+  session.SendText("VERYLO_1.PAS");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitForText("Opravdu chcete ukončit")) << session.ScreenText();
+  session.SendKeys({"Left", "Enter"});
+  EXPECT_EQ(session.WaitForExit(), 0) << session.ScreenText();
+  EXPECT_EQ(Result(), "C:\\WORK\\PASCAL_1\\verylo_1.pas 1\n");
+}
+
 }  // namespace
 }  // namespace kolvex::e2e

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -110,16 +111,48 @@ TEST_F(KolvexProgramTest, DataFilesChosenInTheFilePromptByArrowKeys) {
   fs::remove(dir_ / "kolvex.cfg");
   TmuxSession session({KOLVEX_PROGRAM}, InExampleDirectory());
   AtText(session, "K O L V E X", {"Enter"});
-  // Each list: "..", sample.pas, separa~1.txt (separators.txt), words.txt.
+  // Each list: "..", sample.pas, separa_1.txt (separators.txt), words.txt.
   AtText(session, "sample  .pas", {"Down", "Enter"});
   TypeFileName(session, "Zadej výstupní soubor:", "SAMPLE.OUT");
   AtText(session, "spravne napsana", {});
   AtText(session, "words   .txt", {"Down", "Down", "Down", "Enter"});
   AtText(session, "odmezeřené znaky", {});
-  AtText(session, "separa~1.txt", {"Down", "Down", "Enter"});
+  AtText(session, "separa_1.txt", {"Down", "Down", "Enter"});
   KeepOptionsAndConfirm(session);
   FinishAtCompletion(session);
   EXPECT_EQ(ReadBytes(dir_ / "sample.out"), formatted_);
+}
+
+// Started in a directory with a long name holding a file with a long name: Tab gives the
+// path field the directory in 8.3 form, which the field can take; the file's alias typed
+// after it opens the file, and the output is written beside it.
+TEST_F(KolvexProgramTest, APathWithLongNamesCanBeTypedInThePathField) {
+  const fs::path project = dir_ / "Pascal projects";
+  fs::create_directory(project);
+  for (const char* name : {"words.txt", "separators.txt", "kolvex.cfg"}) fs::rename(dir_ / name, project / name);
+  fs::rename(dir_ / "sample.pas", project / "very long name.pas");
+  TmuxOptions options;
+  options.workingDirectory = project.string();
+  TmuxSession session({KOLVEX_PROGRAM}, options);
+  const std::string directory = "C:\\TMP\\" + dir_.filename().string() + "\\PASCAL_1\\";
+  std::string shown = directory;
+  for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+
+  AtText(session, "K O L V E X", {"Enter"});
+  AtText(session, "Zadej vstupní soubor:", {});
+  ASSERT_TRUE(session.WaitForText("verylo_1.pas")) << session.ScreenText();
+  session.SendKeys({"Tab"});
+  ASSERT_TRUE(session.WaitForText(shown)) << "the field starts with the directory\n" << session.ScreenText();
+  session.SendText("VERYLO_1.PAS");
+  session.SendKeys({"Enter"});
+  TypeFileName(session, "Zadej výstupní soubor:", "OUT.PAS");
+  AtText(session, "Použít jako datové soubory", {"Enter"});
+  KeepOptionsAndConfirm(session);
+  ASSERT_TRUE(session.WaitForText("Doba zpracování:")) << session.ScreenText();
+  EXPECT_NE(session.ScreenText().find(shown + "out.pas"), std::string::npos) << session.ScreenText();
+  FinishAtCompletion(session);
+  EXPECT_EQ(ReadBytes(project / "out.pas"), formatted_);
+  EXPECT_EQ(ReadBytes(project / "very long name.pas"), source_);
 }
 
 // The input picked from the list (a full path) and the output typed as a bare name: one
