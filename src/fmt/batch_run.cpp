@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
+#include <map>
 #include <atomic>
 #include <cstdint>
 #include <cerrno>
@@ -21,6 +23,7 @@
 #include "fmt/format_file.h"
 #include "fmt/messages.h"
 #include "fmt/progress.h"
+#include "fmt/project_config.h"
 #include "fmt/source_files.h"
 
 namespace kolvex {
@@ -96,7 +99,7 @@ std::vector<size_t> WorkOrder(const std::vector<SourceFile>& sources, unsigned w
 // A source with what applies to it: the settings and lists of its group, or a refusal
 // known before any file is formatted.
 struct Job {
-  const BatchContext* context = nullptr;
+  BatchContext* context = nullptr;  // read only while the workers run
   std::string refusal;  // a whole message line; the source is not formatted
 };
 
@@ -208,34 +211,74 @@ int Refused(const std::string& problem) {
   return kExitNotFormatted;
 }
 
+int PrintSettings(ProjectSettings& project, const std::string& path) {
+  std::string problem;
+  const SourceSettings* settings = project.For(path, problem);
+  if (settings == nullptr) {
+    WriteAll(STDERR_FILENO, problem);
+    return kExitNotFormatted;
+  }
+  WriteAll(STDOUT_FILENO, DescribeSettings(*settings));
+  return kExitFormatted;
+}
+
+// The sources of one run fall into groups by the settings that apply to them (by their
+// configuration files): each group has its options and its lists, loaded once. Any fault
+// of a configuration file or a data file stops the run before a file is formatted, since
+// the files it governs would come out wrong.
+bool GroupBySettings(ProjectSettings& project, const std::vector<SourceFile>& sources, const FmtOptions& options,
+                     std::deque<BatchContext>& contexts, std::vector<Job>& jobs) {
+  std::map<const SourceSettings*, BatchContext*> groups;
+  const mode_t newFileMode = NewFileMode();
+  std::string faults;
+  for (size_t i = 0; i < sources.size(); ++i) {
+    std::string problem;
+    const SourceSettings* settings = project.For(sources[i].path, problem);
+    if (settings == nullptr) {
+      if (faults.find(problem) == std::string::npos) faults += problem;
+      continue;
+    }
+    BatchContext*& context = groups[settings];
+    if (context == nullptr) {
+      context = &contexts.emplace_back();
+      context->options = OptionsFor(options, *settings);
+      context->newFileMode = newFileMode;
+      if (!LoadDataLists(*settings, context->lists, problem)) faults += problem;
+    }
+    jobs[i].context = context;
+  }
+  WriteAll(STDERR_FILENO, faults);
+  return faults.empty();
+}
+
 }  // namespace
 
 int RunBatch(const FmtOptions& options) {
+  ProjectSettings project(options);
+  if (options.printConfigPath) return PrintSettings(project, *options.printConfigPath);
   std::vector<std::string> problems;
   const std::vector<std::string> paths = options.paths.empty() ? std::vector<std::string>{"-"} : options.paths;
-  const std::vector<SourceFile> sources = FindSources(paths, problems);
+  const std::vector<SourceFile> sources =
+      FindSources(paths, problems, [&project](const std::string& path, bool directory) {
+        return project.Excluded(path, directory);
+      });
   for (const std::string& problem : problems) WriteAll(STDERR_FILENO, problem);
   if (sources.size() > 1 && !WritesManyFiles(options)) {
     return Refused(Utf8(kam("více souborů lze zpracovat jen s -i, --check nebo --diff")));
   }
   if (sources.size() > 1 && !options.lines.empty()) return Refused(Utf8(kam("--lines platí jen pro jeden soubor")));
 
-  BatchContext context;
-  context.options = options;
-  context.newFileMode = NewFileMode();
-  std::string problem;
-  if (!LoadDataLists(options, context.lists, problem)) {
-    WriteAll(STDERR_FILENO, problem);
-    return kExitNotFormatted;
-  }
-  for (const SourceFile& source : sources) {
+  std::deque<BatchContext> contexts;
+  std::vector<Job> jobs(sources.size());
+  if (!GroupBySettings(project, sources, options, contexts, jobs)) return kExitNotFormatted;
+  for (size_t i = 0; i < sources.size(); ++i) {
     int error = 0;
-    if (source.IsStandardInput() && !ReadStandardInput(context.standardInput, error)) {
+    if (sources[i].IsStandardInput() &&
+        !ReadStandardInput(jobs[i].context->standardInput, error)) {
       return Refused(Utf8(kam("standardní vstup nelze číst: ")) + HostErrorName(error));
     }
   }
 
-  std::vector<Job> jobs(sources.size(), Job{&context, {}});
   if (options.inPlace && options.backup) RefuseSharedBackups(sources, jobs);
   const Totals totals = FormatAll(sources, jobs, options);
   if (totals.anyFailed || !problems.empty()) return kExitNotFormatted;

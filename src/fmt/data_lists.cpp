@@ -21,23 +21,7 @@ namespace {
 
 using Loader = void (*)(const LineSource&, WordList&);
 
-struct DataFile {
-  std::string path;   // as written on the command line or in kolvex.cfg
-  bool dosPath = false;
-  std::string where;  // "kolvex.cfg: " when the configuration file named it
-};
-
-// Which file fills one list; nothing when neither the option nor kolvex.cfg names one
-// (an empty line of kolvex.cfg names none either).
-std::optional<DataFile> ChooseDataFile(const std::optional<std::string>& option, const ConfigFile& config,
-                                       const CountedString& configLine) {
-  if (option) return DataFile{*option, false, ""};
-  if (!config.found || configLine.Empty()) return std::nullopt;
-  const std::string path = configLine.Str();
-  return DataFile{path, LooksLikeDosPath(path), "kolvex.cfg: "};
-}
-
-std::string LoadProblem(const DataFile& file, const CountedString& kind, int error) {
+std::string LoadProblem(const DataFileChoice& file, const CountedString& kind, int error) {
   return "kolvexfmt: " + file.where + Utf8(kind) + " " + file.path + " " + Utf8(kCannotOpenText) + " " +
          DosErrorName(error) + "\n";
 }
@@ -66,7 +50,7 @@ int LoadDataFile(const CountedString& dosPath, Loader load, WordList& list) {
   return kDosOk;
 }
 
-bool LoadOne(const std::optional<DataFile>& file, const CountedString& kind, Loader load, WordList& list,
+bool LoadOne(const std::optional<DataFileChoice>& file, const CountedString& kind, Loader load, WordList& list,
              std::string& problem) {
   if (!file) return true;
   int error = file->dosPath ? kDosOk : CheckHostPath(file->path);
@@ -103,13 +87,9 @@ bool LooksLikeDosPath(std::string_view path) {
   return driveLetter || path.find('\\') != std::string_view::npos;
 }
 
-bool LoadDataLists(const FmtOptions& options, DataLists& lists, std::string& problem) {
-  const bool needConfig = !options.wordsPath || !options.separatorsPath;
-  const ConfigFile config = needConfig ? ReadConfigFile() : ConfigFile{};
-  return LoadOne(ChooseDataFile(options.wordsPath, config, config.wordsPath), kWordsFileText, LoadWordsFile,
-                 lists.words, problem) &&
-         LoadOne(ChooseDataFile(options.separatorsPath, config, config.separatorsPath), kSeparatorsFileText,
-                 LoadSeparatorsFile, lists.separators, problem);
+bool LoadDataLists(const SourceSettings& settings, DataLists& lists, std::string& problem) {
+  return LoadOne(settings.words.value, kWordsFileText, LoadWordsFile, lists.words, problem) &&
+         LoadOne(settings.separators.value, kSeparatorsFileText, LoadSeparatorsFile, lists.separators, problem);
 }
 
 }  // namespace kolvex

@@ -1,6 +1,7 @@
-// The words and separators lists of a batch run: named on the command line, else by the
-// interactive program's configuration file kolvex.cfg in the current directory, else none.
-// They are loaded once; every file gets a fresh copy (see format_file.h).
+// The words and separators lists of a batch run, as the settings of its sources name them
+// (see project_config.h), and the interactive program's configuration file kolvex.cfg that
+// may name them. They are loaded once for each group of sources with the same settings;
+// every file gets a fresh copy (see format_file.h).
 #pragma once
 
 #include <optional>
@@ -8,7 +9,7 @@
 #include <string_view>
 
 #include "engine/word_list.h"
-#include "fmt/fmt_options.h"
+#include "fmt/project_config.h"
 #include "util/counted_string.h"
 
 namespace kolvex {
@@ -31,8 +32,9 @@ ConfigFile ReadConfigFile();
 // and a colon or holds a backslash; any other path is a host path.
 bool LooksLikeDosPath(std::string_view path);
 
-// Loads both lists as the options say. On failure returns false with the message (whole
-// lines) in problem; nothing may be formatted then, since every file would come out wrong.
-bool LoadDataLists(const FmtOptions& options, DataLists& lists, std::string& problem);
+// Loads both lists as the settings name them. On failure returns false with the message
+// (whole lines) in problem; nothing may be formatted then, since every file would come out
+// wrong.
+bool LoadDataLists(const SourceSettings& settings, DataLists& lists, std::string& problem);
 
 }  // namespace kolvex

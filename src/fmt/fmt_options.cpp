@@ -85,6 +85,16 @@ std::string CombinationProblem(const FmtOptions& options) {
   if (options.backup && options.noBackup) return Utf8(kam("--backup nelze spojit s --no-backup"));
   if (options.backup && !options.inPlace) return Utf8(kam("--backup platí jen s -i"));
   if (options.noBackup && !options.inPlace) return Utf8(kam("--no-backup platí jen s -i"));
+  if (options.configPath && options.noConfig) return Utf8(kam("--config nelze spojit s --no-config"));
+  const bool standardInput =
+      options.paths.empty() || (options.paths.size() == 1 && options.paths.front() == "-");
+  if (options.stdinFilepath && !standardInput) {
+    return Utf8(kam("--stdin-filepath platí jen pro standardní vstup (bez PATH nebo s -)"));
+  }
+  if (options.printConfigPath && (!options.paths.empty() || options.inPlace || options.check || options.diff ||
+                                  !options.outputPath.empty())) {
+    return Utf8(kam("--print-config nic neformátuje; nelze ho spojit s PATH, -i, -o, --check ani --diff"));
+  }
   if (options.inPlace && (options.paths.empty() ||
                           std::find(options.paths.begin(), options.paths.end(), "-") != options.paths.end())) {
     return Utf8(kam("standardní vstup nelze upravit na místě; -i potřebuje soubory"));
@@ -154,11 +164,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                Utf8(kam("mezery kolem znaků přesně podle souboru se znaky "
                         "(jinak zůstanou stávající a chybějící se doplní)")));
   CLI::Option* words = app.add_option(
-      "--words", wordsPath, Utf8(kam("soubor se slovy (výchozí: 1. řádek kolvex.cfg, jinak žádná slova)")));
+      "--words", wordsPath,
+      Utf8(kam("soubor se slovy (výchozí: z kolvexfmt.toml, jinak 1. řádek kolvex.cfg, jinak žádná slova)")));
   words->type_name("FILE");
   CLI::Option* separators = app.add_option(
       "--separators", separatorsPath,
-      Utf8(kam("soubor se znaky (výchozí: 2. řádek kolvex.cfg, jinak žádné znaky)")));
+      Utf8(kam("soubor se znaky (výchozí: z kolvexfmt.toml, jinak 2. řádek kolvex.cfg, jinak žádné znaky)")));
   separators->type_name("FILE");
   app.add_option("--lines", lineRanges,
                  Utf8(kam("změní jen řádky A až B (počítáno od 1), s odsazením podle okolí; "
@@ -168,6 +179,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       ->expected(1)
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  std::string configPath, printConfigPath, stdinFilepath;
+  CLI::Option* config = app.add_option(
+      "--config", configPath,
+      Utf8(kam("jediný konfigurační soubor běhu (jinak kolvexfmt.toml nejblíž nad každým souborem)")));
+  config->type_name("FILE");
+  app.add_flag("--no-config", options.noConfig, Utf8(kam("nečte kolvexfmt.toml ani kolvex.cfg")));
+  CLI::Option* printConfig = app.add_option(
+      "--print-config", printConfigPath,
+      Utf8(kam("vypíše nastavení pro soubor PATH a odkud které pochází; nic neformátuje")));
+  printConfig->type_name("PATH");
+  CLI::Option* stdinPath = app.add_option(
+      "--stdin-filepath", stdinFilepath,
+      Utf8(kam("jméno textu na standardním vstupu: podle něj se hledá konfigurace a jím se hlásí chyby")));
+  stdinPath->type_name("PATH");
+  CLI::Option* tabSizeOption = app.get_option("--tab-size");
+  CLI::Option* maxLineOption = app.get_option("--max-line");
+  CLI::Option* hardSpacesOption = app.get_option("--hard-spaces");
+  CLI::Option* lineEndsOption = app.get_option("--line-ends");
   app.footer(Utf8(kam("Návratové kódy: 0 vše zformátováno, 1 --check našel změny, "
                       "2 některý soubor nešlo zpracovat (ostatní ano) nebo chybný příkaz.")));
 
@@ -206,6 +235,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   for (const std::string& range : lineRanges) options.lines.push_back(*ParseLineRange(range));
   if (words->count() > 0) options.wordsPath = wordsPath;
   if (separators->count() > 0) options.separatorsPath = separatorsPath;
+  if (config->count() > 0) options.configPath = configPath;
+  if (printConfig->count() > 0) options.printConfigPath = printConfigPath;
+  if (stdinPath->count() > 0) options.stdinFilepath = stdinFilepath;
+  options.given = {tabSizeOption->count() > 0, maxLineOption->count() > 0, hardSpacesOption->count() > 0,
+                   lineEndsOption->count() > 0};
   if (const std::string problem = CombinationProblem(options); !problem.empty()) {
     result.exitCode = kExitRefused;
     result.err = RefusalLine(problem);

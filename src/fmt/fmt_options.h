@@ -17,6 +17,14 @@ enum class LineEnds {
   Lf,
 };
 
+// The settings that the command line gave; they win over a configuration file.
+struct GivenSettings {
+  bool tabSize = false;
+  bool maxLineLength = false;
+  bool hardSpaces = false;
+  bool lineEnds = false;
+};
+
 struct FmtOptions {
   std::vector<std::string> paths;  // empty: standard input
   bool inPlace = false;
@@ -33,6 +41,11 @@ struct FmtOptions {
   std::optional<std::string> wordsPath;       // unset: from kolvex.cfg, else none
   std::optional<std::string> separatorsPath;  // unset: from kolvex.cfg, else none
   std::vector<LineRange> lines;               // --lines; empty: the whole text
+  GivenSettings given;
+  std::optional<std::string> configPath;       // --config: the one configuration file of the run
+  bool noConfig = false;                       // --no-config: neither kolvexfmt.toml nor kolvex.cfg
+  std::optional<std::string> printConfigPath;  // --print-config: show the settings for it, format nothing
+  std::optional<std::string> stdinFilepath;    // the name of standard input's text, for lookup and messages
 };
 
 // What the command line asks for: a run with the options, or an answer at once (the help,

@@ -41,6 +41,14 @@ TEST(ParseCommandLine, EveryOptionReachesTheOptions) {
   EXPECT_EQ(ParseCommandLine({"--check", "--diff", "--line-ends", "crlf", "x"}).options.lineEnds, LineEnds::CrLf);
   EXPECT_EQ(ParseCommandLine({"-o", "out.pas", "-"}).options.outputPath, "out.pas");
   EXPECT_TRUE(ParseCommandLine({"-i", "--backup", "a.pas"}).options.backup);
+  const FmtOptions editor = ParseCommandLine({"--stdin-filepath", "src/u.pas", "--config", "k.toml", "-"}).options;
+  EXPECT_EQ(editor.stdinFilepath, "src/u.pas");
+  EXPECT_EQ(editor.configPath, "k.toml");
+  EXPECT_EQ(ParseCommandLine({"--print-config", "x.pas"}).options.printConfigPath, "x.pas");
+  // Only the settings given win over a configuration file.
+  EXPECT_TRUE(o.given.tabSize && o.given.maxLineLength && o.given.hardSpaces && o.given.lineEnds);
+  const GivenSettings none = ParseCommandLine({"a.pas"}).options.given;
+  EXPECT_FALSE(none.tabSize || none.maxLineLength || none.hardSpaces || none.lineEnds);
 }
 
 TEST(ParseCommandLine, RefusesValuesOutOfRangeAndImpossibleCombinations) {
@@ -65,6 +73,10 @@ TEST(ParseCommandLine, RefusesValuesOutOfRangeAndImpossibleCombinations) {
       {{"--no-backup", "a.pas"}, "--no-backup"},
       {{"--backup", "a.pas"}, "--backup platí jen s -i"},
       {{"-i", "--backup", "--no-backup", "a.pas"}, "--backup nelze spojit"},
+      {{"--config", "k.toml", "--no-config"}, "--config nelze spojit s --no-config"},
+      {{"--stdin-filepath", "x.pas", "a.pas"}, "--stdin-filepath platí jen pro standardní vstup"},
+      {{"--print-config", "x.pas", "a.pas"}, "--print-config nic neformátuje"},
+      {{"--print-config", "x.pas", "-i"}, "--print-config nic neformátuje"},
       {{"-i"}, "standardní vstup"},
       {{"-i", "a.pas", "-"}, "standardní vstup"},
   };

@@ -84,9 +84,14 @@ std::string ErrorText(const CountedString& what, int error) {
   return Utf8(what) + " " + HostErrorName(error) + "; " + Utf8(kFileUnchanged);
 }
 
+// Standard input is named in messages as --stdin-filepath names it.
+std::string NameOf(const SourceFile& source, const BatchContext& context) {
+  return source.IsStandardInput() && context.options.stdinFilepath ? *context.options.stdinFilepath : source.path;
+}
+
 SourceText OpenSource(const SourceFile& source, const BatchContext& context, FileBuffers& buffers) {
   SourceText text;
-  text.name = source.path;
+  text.name = NameOf(source, context);
   text.buffers = &buffers;
   if (source.IsStandardInput()) {
     text.loaded = text.inMemory = true;
@@ -587,10 +592,10 @@ FileReport FormatFile(const SourceFile& source, const BatchContext& context, Fil
     report.messages = problem.line;
   } catch (const RunTimeError& error) {
     report.failed = true;
-    report.messages = FileMessage(source.path, DosErrorName(error.code) + "; " + Utf8(kFileUnchanged));
+    report.messages = FileMessage(NameOf(source, context), DosErrorName(error.code) + "; " + Utf8(kFileUnchanged));
   } catch (const std::bad_alloc&) {
     report.failed = true;
-    report.messages = FileMessage(source.path, DosErrorName(kHeapOverflow) + "; " + Utf8(kFileUnchanged));
+    report.messages = FileMessage(NameOf(source, context), DosErrorName(kHeapOverflow) + "; " + Utf8(kFileUnchanged));
   }
   if (report.failed) {
     report.changed = false;

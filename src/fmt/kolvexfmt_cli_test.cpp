@@ -337,6 +337,106 @@ TEST_F(KolvexfmtTest, DataFilesFromKolvexCfgAsTheInteractiveProgramNamesThem) {
   EXPECT_EQ(run.out, "program p;\nbegin\n  writeln(x);\n  x:=1;\nend.\n");
 }
 
+// A project with its kolvexfmt.toml, an inner project with one of its own, generated
+// sources and include files that the walk leaves out.
+void WriteProject(const std::string& root) {
+  WriteFile(root + "/kolvexfmt.toml",
+            "# the project's settings\n"
+            "tab-size = 4\n"
+            "words = \"data/words.txt\"\n"
+            "separators = \"data/seps.txt\"\n"
+            "exclude = [\"gen/\", \"*.inc\"]\n");
+  WriteFile(root + "/data/words.txt", "WriteLn\r\n");
+  WriteFile(root + "/data/seps.txt", "_:=_\r\n");
+  WriteFile(root + "/src/main.pas", kMessy);
+  WriteFile(root + "/src/gen/made.pas", kMessy);
+  WriteFile(root + "/src/x.inc", kMessy);
+  WriteFile(root + "/legacy/kolvexfmt.toml", "tab-size = 1\nline-ends = \"crlf\"\n");
+  WriteFile(root + "/legacy/old.pas", kMessy);
+}
+
+constexpr char kTidyFour[] = "program p;\nbegin\n    WriteLn(x);\n    x := 1;\nend.\n";
+constexpr char kTidyOneCrLf[] = "program p;\r\nbegin\r\n writeln(x);\r\n x:=1;\r\nend.\r\n";
+
+TEST_F(KolvexfmtTest, AProjectIsFormattedByItsOwnSettingsFromAnyDirectory) {
+  WriteProject(dir / "proj");
+  // From above the project, and from inside another part of it: the same files, the same text.
+  const Outcome check = RunProgram({"--check", "proj"}, dir.path.string());
+  EXPECT_EQ(check.exitCode, 1) << check.err;
+  EXPECT_EQ(check.out, "proj/legacy/old.pas\nproj/src/main.pas\n");
+  const Outcome diffOne = RunProgram({"--diff", "-j", "1", "proj"}, dir.path.string());
+  const Outcome diffEight = RunProgram({"--diff", "-j", "8", "proj"}, dir.path.string());
+  EXPECT_EQ(diffEight.out, diffOne.out);
+
+  const Outcome inPlace = RunProgram({"-i", "-j", "8", dir / "proj"}, dir / "proj/legacy");
+  EXPECT_EQ(inPlace.exitCode, 0) << inPlace.err;
+  EXPECT_EQ(ReadFile(dir / "proj/src/main.pas"), kTidyFour);
+  EXPECT_EQ(ReadFile(dir / "proj/legacy/old.pas"), kTidyOneCrLf);
+  EXPECT_EQ(ReadFile(dir / "proj/src/gen/made.pas"), kMessy);
+  EXPECT_EQ(ReadFile(dir / "proj/src/x.inc"), kMessy);
+
+  // A file named on the command line is formatted though a pattern would leave it out; an
+  // option of the command line wins over the file.
+  const Outcome named = RunProgram({"-i", "--tab-size", "2", "proj/src/x.inc"}, dir.path.string());
+  EXPECT_EQ(named.exitCode, 0) << named.err;
+  EXPECT_EQ(ReadFile(dir / "proj/src/x.inc"), kTidy);
+
+  // Without the project's file, its data files are not read: kolvex.cfg of the current
+  // directory would name them, and --no-config reads neither.
+  const Outcome none = RunProgram({"--no-config", "--check", "proj/src/gen/made.pas"}, dir.path.string());
+  EXPECT_EQ(none.exitCode, 1);
+  const Outcome standalone = RunProgram({"--no-config"}, dir.path.string(), kMessy);
+  EXPECT_EQ(standalone.out, "program p;\nbegin\n  writeln(x);\n  x:=1;\nend.\n");
+}
+
+TEST_F(KolvexfmtTest, ARefusedProjectFileStopsTheRunBeforeAnythingIsWritten) {
+  WriteProject(dir / "proj");
+  WriteFile(dir / "proj/legacy/kolvexfmt.toml", "tab-size = 1\nindent = 3\n");
+  const Outcome run = RunProgram({"-i", "proj"}, dir.path.string());
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, dir / "proj/legacy/kolvexfmt.toml" + ":2: indent: neznámý klíč\n");
+  EXPECT_EQ(ReadFile(dir / "proj/src/main.pas"), kMessy);
+  EXPECT_EQ(ReadFile(dir / "proj/legacy/old.pas"), kMessy);
+
+  WriteFile(dir / "proj/legacy/kolvexfmt.toml", "");
+  WriteFile(dir / "proj/kolvexfmt.toml", "words = \"data/none.txt\"\n");
+  const Outcome missing = RunProgram({"--check", "proj"}, dir.path.string());
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.err, "kolvexfmt: " + dir / "proj/kolvexfmt.toml" + ":1: soubor se slovy " +
+                             dir / "proj/data/none.txt" + " nelze otevřít: soubor nenalezen\n");
+}
+
+TEST_F(KolvexfmtTest, PrintConfigShowsTheSettingsOfAPathAndTheirOrigins) {
+  WriteProject(dir / "proj");
+  const Outcome shown = RunProgram({"--max-line", "100", "--print-config", "proj/src/new.pas"}, dir.path.string());
+  EXPECT_EQ(shown.exitCode, 0) << shown.err;
+  const std::string file = dir / "proj/kolvexfmt.toml";
+  EXPECT_NE(shown.out.find("# konfigurace: " + file + "\n"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("tab-size = 4                      # " + file + ":2\n"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("max-line = 100                    # příkazový řádek\n"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("words = \"" + dir / "proj/data/words.txt\""), std::string::npos) << shown.out;
+  EXPECT_EQ(fmt_test::Listing(dir / "proj/src"), "gen main.pas x.inc ");  // nothing formatted
+}
+
+// An editor pipes its buffer through with the buffer's file name: the project's settings
+// apply, messages name the file, and a refusal sends nothing to standard output.
+TEST_F(KolvexfmtTest, StandardInputTakesTheSettingsAndNameOfItsFilePath) {
+  WriteProject(dir / "proj");
+  const Outcome run = RunProgram({"--stdin-filepath", "proj/src/unsaved.pas"}, dir.path.string(), kMessy);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, kTidyFour);
+  const Outcome refused =
+      RunProgram({"--stdin-filepath", "proj/src/unsaved.pas", "-"}, dir.path.string(), "begin\nend;\nend;\n");
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "proj/src/unsaved.pas:3: Někde chybí BEGIN nebo je navíc END; soubor zůstal beze změny\n");
+  const Outcome misplaced = RunProgram({"--stdin-filepath", "x.pas", "proj/src/main.pas"}, dir.path.string());
+  EXPECT_EQ(misplaced.exitCode, 2);
+  EXPECT_EQ(misplaced.out, "");
+  EXPECT_EQ(ReadFile(dir / "proj/src/main.pas"), kMessy);
+}
+
 // The program on a terminal: forkpty gives it one as standard input, output and error.
 std::string RunOnTerminal(const std::vector<std::string>& arguments, const std::string& cwd) {
   std::vector<std::string> args = {KOLVEXFMT_BINARY};

@@ -129,7 +129,7 @@ struct Listing {
 // The directory is read entry by entry, each entry's kind taken from the listing where the
 // file system gives it, and a file's size asked of the open directory: a system call per
 // source, not a path lookup.
-Listing ReadDirectory(const std::string& directory, const std::string& identity) {
+Listing ReadDirectory(const std::string& directory, const std::string& identity, const WalkFilter& excluded) {
   Listing listing;
   DIR* entries = ::opendir(directory.c_str());
   if (entries == nullptr) listing.error = errno;
@@ -152,7 +152,8 @@ Listing ReadDirectory(const std::string& directory, const std::string& identity)
                                      : DT_UNKNOWN;
     }
     if (kind == DT_DIR) {
-      listing.subdirectories.emplace_back(PathIn(directory, name), IdentityIn(identity, name));
+      std::string path = PathIn(directory, name);
+      if (!excluded || !excluded(path, true)) listing.subdirectories.emplace_back(std::move(path), IdentityIn(identity, name));
       continue;
     }
     // A link to a directory is not followed; a link to a source is a source, known by the
@@ -163,6 +164,7 @@ Listing ReadDirectory(const std::string& directory, const std::string& identity)
       info.st_size = 0;
     }
     std::string path = PathIn(directory, name);
+    if (excluded && excluded(path, false)) continue;
     std::string fileIdentity = kind == DT_LNK ? IdentityOf(path) : IdentityIn(identity, name);
     listing.files.push_back({std::move(path), std::move(fileIdentity), static_cast<uint64_t>(info.st_size)});
   }
@@ -177,7 +179,7 @@ Listing ReadDirectory(const std::string& directory, const std::string& identity)
 // directories are read on several threads, and the results put together in walk order.
 class TreeWalk {
  public:
-  TreeWalk(const std::string& root, const std::string& identity) {
+  TreeWalk(const std::string& root, const std::string& identity, const WalkFilter& excluded) : excluded_(excluded) {
     directories_.push_back({root, identity, {}, {}});
     Read(0);
     // A root with one subdirectory or none is read by this thread alone.
@@ -210,7 +212,7 @@ class TreeWalk {
     const std::string path = directories_[index].path;
     const std::string identity = directories_[index].identity;
     lock.unlock();
-    Listing listing = ReadDirectory(path, identity);
+    Listing listing = ReadDirectory(path, identity, excluded_);
     lock.lock();
     Directory& directory = directories_[index];
     for (auto& [subPath, subIdentity] : listing.subdirectories) {
@@ -252,6 +254,7 @@ class TreeWalk {
     for (size_t sub : directory.subdirectories) Collect(sub, found, problems);
   }
 
+  const WalkFilter& excluded_;
   std::deque<Directory> directories_;  // references stay valid as it grows
   std::vector<size_t> waiting_;
   size_t reading_ = 0;
@@ -269,8 +272,8 @@ bool IsPascalSource(std::string_view fileName) {
   return std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();
 }
 
-std::vector<SourceFile> FindSources(const std::vector<std::string>& paths,
-                                    std::vector<std::string>& problems) {
+std::vector<SourceFile> FindSources(const std::vector<std::string>& paths, std::vector<std::string>& problems,
+                                    const WalkFilter& excluded) {
   std::vector<PathStatus> statuses(paths.size());
   AskEach(paths.size(), [&](size_t i) {
     if (paths[i] != kStandardInput) statuses[i] = StatusOf(paths[i]);
@@ -287,7 +290,7 @@ std::vector<SourceFile> FindSources(const std::vector<std::string>& paths,
                                                ? Utf8(kNoSuchPathText)
                                                : Utf8(kCannotOpenText) + " " + HostErrorName(status.error)));
     } else if (S_ISDIR(status.info.st_mode)) {
-      TreeWalk(path, IdentityOf(path)).Collect(named, problems);
+      TreeWalk(path, IdentityOf(path), excluded).Collect(named, problems);
     } else {
       named.push_back({path, identities.Of(path, status.symlink), static_cast<uint64_t>(status.info.st_size)});
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,11 @@ bool IsPascalSource(std::string_view fileName);
 // twice is taken once (the first time), so no two workers ever rewrite the same file.
 // Problems (a PATH that does not exist, a directory that cannot be read) are added to
 // problems as finished "PATH: text" lines; the sources found are still given.
-std::vector<SourceFile> FindSources(const std::vector<std::string>& paths,
-                                    std::vector<std::string>& problems);
+// A walk leaves out each file, and each directory with all below it, for which
+// excluded(path, isDirectory) is true (a project's exclude patterns); a PATH named on the
+// command line is never left out. excluded may be called from several threads at once.
+using WalkFilter = std::function<bool(const std::string& path, bool directory)>;
+std::vector<SourceFile> FindSources(const std::vector<std::string>& paths, std::vector<std::string>& problems,
+                                    const WalkFilter& excluded = {});
 
 }  // namespace kolvex
