@@ -145,6 +145,12 @@ void Publish(const FileReport& report, ProgressBar* progress, Totals& totals) {
 // Formats every source and publishes the reports in source order.
 Totals FormatAll(const std::vector<SourceFile>& sources, const std::vector<Job>& jobs, const FmtOptions& options) {
   Totals totals;
+  // One source (an editor's call) is formatted here: a thread would cost more than the file.
+  if (sources.size() == 1) {
+    FileBuffers buffers;
+    Publish(RunJob(sources.front(), jobs.front(), buffers), nullptr, totals);
+    return totals;
+  }
   ReportBoard board;
   board.slots.resize(sources.size());
   std::atomic<size_t> next{0};

@@ -5,6 +5,8 @@
 // the DOS paths of kolvex.cfg.
 #include "fmt/data_lists.h"
 
+#include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -60,10 +62,29 @@ bool LoadOne(const std::optional<DataFileChoice>& file, const CountedString& kin
   return false;
 }
 
+// Whether the current directory may hold kolvex.cfg: an entry of that name in any case, the
+// only host names the DOS view gives that 8.3 name (an alias always holds a "~"). Most
+// directories hold none, and asking the host spares the DOS view, which names every
+// directory above the current one on its first use: a cost an editor would pay at every save.
+bool MayHoldConfigFile() {
+  DIR* directory = ::opendir(".");
+  if (directory == nullptr) return true;  // the DOS view tells what is wrong
+  bool found = false;
+  while (const dirent* entry = ::readdir(directory)) {
+    if (::strcasecmp(entry->d_name, "kolvex.cfg") == 0) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(directory);
+  return found;
+}
+
 }  // namespace
 
 ConfigFile ReadConfigFile() {
   ConfigFile config;
+  if (!MayHoldConfigFile()) return config;
   CountedString path = Dos().CurrentDirectory();
   if (path.Last() != '\\') path.Append('\\');
   path.Append(CountedString("kolvex.cfg"));
