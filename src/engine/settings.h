@@ -1,9 +1,9 @@
-// The settings of one run: the four files and the five options of the start-up dialog.
+// What formatting reads of the settings of one run: the five options of the start-up
+// dialog (or of the batch formatter's command line). The files of the run are the
+// programs' own (ProgramSettings in run/run_control.h, the options in fmt/fmt_options.h).
 #pragma once
 
 #include <cstdint>
-
-#include "util/counted_string.h"
 
 namespace kolvex {
 
@@ -13,10 +13,6 @@ enum UnknownWordPolicy : uint8_t {
 };
 
 struct Settings {
-  CountedString inputPath;
-  CountedString outputPath;
-  CountedString wordsPath;
-  CountedString separatorsPath;
   uint8_t tabSize = 2;                                 // 0..5 spaces per level
   UnknownWordPolicy unknownWordPolicy = FirstOccurrence;
   bool hardSpaces = false;                             // space symbols exactly as listed

@@ -216,10 +216,8 @@ std::string LineEndFor(const SourceText& text, LineEnds lineEnds) {
 
 // Where nobody watches: the first occurrence of a word sets its spelling and long lines are
 // split automatically, so the engine never asks.
-Settings EngineSettings(const FmtOptions& options, const std::string& name) {
+Settings EngineSettings(const FmtOptions& options) {
   Settings settings;
-  settings.inputPath = CountedString(name);
-  settings.outputPath = CountedString(name);
   settings.tabSize = options.tabSize;
   settings.unknownWordPolicy = FirstOccurrence;
   settings.hardSpaces = options.hardSpaces;
@@ -274,7 +272,7 @@ void FormatInto(SourceText& text, const BatchContext& context, Output to) {
   if (const std::optional<uint32_t> line = LineOfLostText(text)) RefuseAtLine(text, *line, kTextAfterEndText);
   const std::string lineEnd = LineEndFor(text, context.options.lineEnds);
 
-  Formatter formatter(EngineSettings(context.options, text.name), context.lists.words, context.lists.separators,
+  Formatter formatter(EngineSettings(context.options), context.lists.words, context.lists.separators,
                       EngineCallbacks{});
   TextReader input = OpenReader(text);
   TextWriter output = OpenWriter(text, to, lineEnd);

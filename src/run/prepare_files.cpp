@@ -44,7 +44,7 @@ bool SameHostFile(const CountedString& a, const CountedString& b) {
 
 // The input renamed to its backup name; an existing backup is never replaced, and a failed
 // rename is fatal before anything is written.
-void MakeBackup(Settings& settings) {
+void MakeBackup(ProgramSettings& settings) {
   const CountedString backupPath = BackupPath(settings.inputPath);
   if (const int error = Dos().Rename(settings.inputPath, backupPath); error != kDosOk) {
     RaiseRunTimeError(error, settings.inputPath);
@@ -81,7 +81,7 @@ void PrepareFiles() {
   if (!LoadDataFile(run.settings.wordsPath, LoadWordsFile, run.wordList)) ReportDataFileError();
   if (!LoadDataFile(run.settings.separatorsPath, LoadSeparatorsFile, run.separatorList)) ReportDataFileError();
 
-  run.formatter.emplace(run.settings, std::move(run.wordList), std::move(run.separatorList), InteractiveCallbacks());
+  run.formatter.emplace(run.settings.formatting, std::move(run.wordList), std::move(run.separatorList), InteractiveCallbacks());
   run.wordList = WordList();
   run.separatorList = WordList();
   run.formatter->ResetState();

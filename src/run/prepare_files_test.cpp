@@ -28,7 +28,7 @@ class InPlaceTest : public ::testing::Test {
 
   // Runs the program with the input and the output typed as given.
   RunOutcome RunInPlace(const CountedString& inputTyped, const CountedString& outputTyped) {
-    Settings s = TestSettings();
+    ProgramSettings s = TestSettings();
     s.inputPath = inputTyped;
     s.outputPath = outputTyped;
     AnswerDialog(p, s, true);

@@ -20,9 +20,19 @@
 
 namespace kolvex {
 
+// The settings of the run as the start-up dialog fills them: the four files, and the five
+// options, which are all the engine reads of them.
+struct ProgramSettings {
+  CountedString inputPath;
+  CountedString outputPath;
+  CountedString wordsPath;
+  CountedString separatorsPath;
+  Settings formatting;
+};
+
 // The run's global state; it starts zeroed (RunKolvex resets it) and lives for the whole run.
 struct RunState {
-  Settings settings;
+  ProgramSettings settings;
   CountedString startDirectory;
   // The count of loop passes, pushed-back lines included. Above 0 the two files are open.
   uint32_t lineNumber = 0;

@@ -29,7 +29,7 @@ class RunTest : public ::testing::Test {
   ~RunTest() override { SetTerminalHooks({}); }
 
   // The dialog answered with settings, the input file holding input.
-  void StartRun(const std::string& input, const Settings& s = TestSettings()) {
+  void StartRun(const std::string& input, const ProgramSettings& s = TestSettings()) {
     drive.Write("WORK/test.pas", input);
     AnswerDialog(p, s, true);
   }
@@ -77,8 +77,8 @@ class GoldenRunTest : public RunTest, public ::testing::WithParamInterface<Golde
 TEST_P(GoldenRunTest, OutputFileHoldsExactlyTheFormattedLines) {
   const GoldenRun& c = GetParam();
   drive.Write("WORK/sep.txt", c.separators);
-  Settings s = TestSettings();
-  s.hardSpaces = c.hardSpaces;
+  ProgramSettings s = TestSettings();
+  s.formatting.hardSpaces = c.hardSpaces;
   StartRun(c.input, s);
   FinishRun();
   ExpectRegularEnd(Run());
@@ -179,12 +179,12 @@ TEST_F(RunTest, UnbalancedEndIsReportedAndTheLinesBeforeItKept) {
 TEST_F(RunTest, MissingWordsFileIsReportedAndTheSeparatorsFileNeverOpened) {
   drive.Write("WORK/kolvex.cfg", "nowords.txt\r\nsep.txt\r\n");
   drive.Write("WORK/test.pas", "x;\r\n");
-  const Settings s = TestSettings();
+  const ProgramSettings s = TestSettings();
   p.Key(kKeyEnter);
   TypePath(p, s.inputPath);
   TypePath(p, s.outputPath);
   p.Key(kKeyEnter);
-  AnswerOptions(p, s);
+  AnswerOptions(p, s.formatting);
   // From the confirmation on, the opens for reading are counted: the words file's only.
   p.Then([] { ArmFileFault({FileOperation::kOpenRead, 0, 0}); });
   p.Key(kKeyEnter);
@@ -256,9 +256,9 @@ TEST_F(RunTest, FailedWriteOfTheOutputIsFatalWithErrorNumber101) {
 // position 0, a cut inside a word, a cut inside ":=", then a blank is accepted.
 TEST_F(RunTest, ManualSplitAsksAgainUntilTheChoiceIsAccepted) {
   const std::string rest = "abcdefghij abcdefghij abcdefghij abcdefghij abc;";
-  Settings s = TestSettings();
-  s.autoSplit = false;
-  s.maxLineLength = 60;
+  ProgramSettings s = TestSettings();
+  s.formatting.autoSplit = false;
+  s.formatting.maxLineLength = 60;
   StartRun("abcdefghi:=bcdefghij " + rest + "\r\n", s);
   p.IdlePolls(kNoKeyDuringRun);
   const auto choose = [&](int rights) {
@@ -279,8 +279,8 @@ TEST_F(RunTest, ManualSplitAsksAgainUntilTheChoiceIsAccepted) {
 class SpellingPromptTest : public RunTest {
  protected:
   void StartAskingRun() {
-    Settings s = TestSettings();
-    s.unknownWordPolicy = AskUser;
+    ProgramSettings s = TestSettings();
+    s.formatting.unknownWordPolicy = AskUser;
     StartRun("Counter := COUNTER;\r\nx;\r\n", s);
     p.IdlePolls(kNoKeyDuringRun);
   }
@@ -334,8 +334,8 @@ TEST_F(SpellingPromptTest, EscThenNeAsksAgainWithTheWordAsWritten) {
 }
 
 TEST_F(SpellingPromptTest, EscThenAnoEndsTheRunWithTheLinesWrittenSoFar) {
-  Settings s = TestSettings();
-  s.unknownWordPolicy = AskUser;
+  ProgramSettings s = TestSettings();
+  s.formatting.unknownWordPolicy = AskUser;
   StartRun("begin\r\nCounter;\r\n", s);
   p.IdlePolls(kNoKeyDuringRun);
   Answer(kKeyEnter);  // begin, as the prompt offers it

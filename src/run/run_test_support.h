@@ -81,7 +81,7 @@ inline void AnswerOptions(ScriptedPlatform& p, const Settings& s) {
 // The whole dialog up to the main screen: the title, the two file prompts, the data files
 // (the configuration file's accepted when there is one, else typed), the options and "Ano"
 // at "Je všechno OK?".
-inline void AnswerDialog(ScriptedPlatform& p, const Settings& s, bool configFile) {
+inline void AnswerDialog(ScriptedPlatform& p, const ProgramSettings& s, bool configFile) {
   p.Key(kKeyEnter);  // the title screen
   TypePath(p, s.inputPath);
   TypePath(p, s.outputPath);
@@ -91,13 +91,13 @@ inline void AnswerDialog(ScriptedPlatform& p, const Settings& s, bool configFile
     TypePath(p, s.wordsPath);
     TypePath(p, s.separatorsPath);
   }
-  AnswerOptions(p, s);
+  AnswerOptions(p, s.formatting);
   p.Key(kKeyEnter);  // "Je všechno OK?" "Ano"
 }
 
 // Settings with the usual files of the tests.
-inline Settings TestSettings() {
-  Settings s;
+inline ProgramSettings TestSettings() {
+  ProgramSettings s;
   s.inputPath = "C:\\WORK\\test.pas";
   s.outputPath = "C:\\WORK\\out.pas";
   s.wordsPath = "C:\\WORK\\words.txt";

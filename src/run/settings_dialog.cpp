@@ -96,7 +96,7 @@ void AskMaxLineLength(Settings& settings) {
 }
 
 // One pass through the questions; true when the user confirmed the settings.
-bool AskOnePass(Settings& settings, const ConfigFile& config, bool& useConfigFiles) {
+bool AskOnePass(ProgramSettings& settings, const ConfigFile& config, bool& useConfigFiles) {
   settings.inputPath = AskFileUntilGiven(kam("Zadej vstupní soubor:"), CountedString(), true);
   settings.outputPath = AskFileUntilGiven(kam("Zadej výstupní soubor:"), DirectoryPart(settings.inputPath), false);
 
@@ -116,20 +116,21 @@ bool AskOnePass(Settings& settings, const ConfigFile& config, bool& useConfigFil
                                                 DirectoryPart(settings.wordsPath), true);
   }
 
-  AskTabSize(settings);
-  settings.unknownWordPolicy = static_cast<UnknownWordPolicy>(
+  Settings& options = settings.formatting;
+  AskTabSize(options);
+  options.unknownWordPolicy = static_cast<UnknownWordPolicy>(
       AskChoiceUntilGiven(kam("Pokud některé slovo není v seznamu jak se má upravit - podle prvního výskytu nebo ručně?"),
-                          static_cast<uint8_t>(settings.unknownWordPolicy + 1), kQuestionColor,
+                          static_cast<uint8_t>(options.unknownWordPolicy + 1), kQuestionColor,
                           kam("První výskyt|Ručně|")) -
       1);
-  settings.hardSpaces =
+  options.hardSpaces =
       AskChoiceUntilGiven(kam("Odmezeřování znaku - nechat stávající mezery a případně přidat nebo tvrdé mezery "
                               "(přesně podle vzoru uvedených v souboru)?"),
-                          settings.hardSpaces ? 2 : 1, kQuestionColor, kam("Nechat Stávající|Tvrdé mezery|")) == 2;
-  AskMaxLineLength(settings);
-  settings.autoSplit =
+                          options.hardSpaces ? 2 : 1, kQuestionColor, kam("Nechat Stávající|Tvrdé mezery|")) == 2;
+  AskMaxLineLength(options);
+  options.autoSplit =
       AskChoiceUntilGiven(kam("Jak provádět dělení dlouhých řádků - ručně nebo automaticky dle uvážení počítače?"),
-                          settings.autoSplit ? 2 : 1, kQuestionColor, kam("Ručně|Automaticky|")) == 2;
+                          options.autoSplit ? 2 : 1, kQuestionColor, kam("Ručně|Automaticky|")) == 2;
 
   ShowSummary();
   const bool confirmed = AskChoiceUntilGiven(kam("Je všechno OK?"), 1, kAlertColor, kam("Ano|Ne|")) == 1;
@@ -183,7 +184,8 @@ ConfigFile ReadConfigFile(const CountedString& path) {
 }
 
 void ShowSummary() {
-  const Settings& settings = TheRun().settings;
+  const ProgramSettings& files = TheRun().settings;
+  const Settings& settings = files.formatting;
   Console& console = TheConsole();
   DrawFrame(5, 4, 75, 22, 10, 2, CountedString("Options"), 1);
   console.SetWindow(7, 5, 74, 21);
@@ -194,10 +196,10 @@ void ShowSummary() {
     console.Write(label);
     console.WriteLine(path);
   };
-  pathLine(kam("Vstupní soubor   : "), settings.inputPath);
-  pathLine(kam("Výstupní soubor  : "), settings.outputPath);
-  pathLine(kam("Soubor se slovy  : "), settings.wordsPath);
-  pathLine(kam("Soubor se znaky  : "), settings.separatorsPath);
+  pathLine(kam("Vstupní soubor   : "), files.inputPath);
+  pathLine(kam("Výstupní soubor  : "), files.outputPath);
+  pathLine(kam("Soubor se slovy  : "), files.wordsPath);
+  pathLine(kam("Soubor se znaky  : "), files.separatorsPath);
   console.GotoXY(1, 12);
   console.WriteLine(kam("Velikost tabelátoru   : ") + NumberToText(settings.tabSize));
   console.WriteLine(kam("Úprava neznámých slov : ") +
@@ -210,12 +212,8 @@ void ShowSummary() {
 
 void AskSettings() {
   RunState& run = TheRun();
-  Settings& settings = run.settings;
-  settings.tabSize = 2;
-  settings.maxLineLength = 78;
-  settings.autoSplit = true;
-  settings.hardSpaces = false;
-  settings.unknownWordPolicy = FirstOccurrence;
+  ProgramSettings& settings = run.settings;
+  settings.formatting = Settings();
   run.lineNumber = 0;
 
   FillBackground(BackgroundPattern(), kBackgroundColor);

@@ -39,7 +39,7 @@ class SettingsDialogTest : public ::testing::Test {
 
   MappedDrive drive;
   ScriptedPlatform p;
-  const Settings s = TestSettings();
+  const ProgramSettings s = TestSettings();
 };
 
 // The words prompt wraps at 27 columns; its second row is its own.
@@ -53,20 +53,20 @@ TEST_F(SettingsDialogTest, WithoutConfigFileTheDataFilesAreAskedRightAfterTheOut
   ExpectOnScreen(kWordsPrompt);
   TypePath(p, s.wordsPath);
   TypePath(p, s.separatorsPath);
-  AnswerOptions(p, s);
+  AnswerOptions(p, s.formatting);
   p.Key(kKeyEnter);
   RunDialog();
 
-  const Settings& got = TheRun().settings;
+  const ProgramSettings& got = TheRun().settings;
   EXPECT_EQ(got.inputPath, s.inputPath);
   EXPECT_EQ(got.outputPath, s.outputPath);
   EXPECT_EQ(got.wordsPath, s.wordsPath);
   EXPECT_EQ(got.separatorsPath, s.separatorsPath);
-  EXPECT_EQ(got.tabSize, 2);
-  EXPECT_EQ(got.unknownWordPolicy, FirstOccurrence);
-  EXPECT_FALSE(got.hardSpaces);
-  EXPECT_EQ(got.maxLineLength, 78);
-  EXPECT_TRUE(got.autoSplit);
+  EXPECT_EQ(got.formatting.tabSize, 2);
+  EXPECT_EQ(got.formatting.unknownWordPolicy, FirstOccurrence);
+  EXPECT_FALSE(got.formatting.hardSpaces);
+  EXPECT_EQ(got.formatting.maxLineLength, 78);
+  EXPECT_TRUE(got.formatting.autoSplit);
 }
 
 TEST_F(SettingsDialogTest, AcceptedConfigFileGivesItsTwoLinesAsTheDataFiles) {
@@ -78,7 +78,7 @@ TEST_F(SettingsDialogTest, AcceptedConfigFileGivesItsTwoLinesAsTheDataFiles) {
   ExpectOnScreen(CountedString("words.txt"));
   ExpectOnScreen(CountedString("sep.txt"));
   p.Key(kKeyEnter);
-  AnswerOptions(p, s);
+  AnswerOptions(p, s.formatting);
   p.Key(kKeyEnter);
   RunDialog();
 
@@ -103,7 +103,7 @@ TEST_F(SettingsDialogTest, AConfigFileThatCannotBeReadIsPassedOverSilently) {
   ExpectOnScreen(kWordsPrompt);
   TypePath(p, s.wordsPath);
   TypePath(p, s.separatorsPath);
-  AnswerOptions(p, s);
+  AnswerOptions(p, s.formatting);
   p.Key(kKeyEnter);
   RunDialog();
   EXPECT_EQ(TheRun().settings.wordsPath, s.wordsPath);
@@ -117,7 +117,7 @@ TEST_F(SettingsDialogTest, NeAtTheConfigQuestionThenNeAtTheConfirmationAsksForTh
   p.ExtendedKey(kScanRight).Key(kKeyEnter);  // "Ne": the files are asked for
   TypePath(p, s.wordsPath);
   TypePath(p, s.separatorsPath);
-  AnswerOptions(p, s);
+  AnswerOptions(p, s.formatting);
   p.ExtendedKey(kScanRight).Key(kKeyEnter);  // "Je všechno OK?" "Ne"
 
   // The second pass: input and output again, then the data files without the question.
@@ -127,11 +127,11 @@ TEST_F(SettingsDialogTest, NeAtTheConfigQuestionThenNeAtTheConfirmationAsksForTh
   ExpectOnScreen(kWordsPrompt);
   TypePath(p, CountedString("C:\\WORK\\sep.txt"));
   TypePath(p, CountedString("C:\\WORK\\words.txt"));
-  AnswerOptions(p, s);
+  AnswerOptions(p, s.formatting);
   p.Key(kKeyEnter);
   RunDialog();
 
-  const Settings& got = TheRun().settings;
+  const ProgramSettings& got = TheRun().settings;
   EXPECT_EQ(got.inputPath, CountedString("C:\\WORK\\words.txt"));
   EXPECT_EQ(got.outputPath, CountedString("C:\\WORK\\second.pas"));
   EXPECT_EQ(got.wordsPath, CountedString("C:\\WORK\\sep.txt"));
@@ -139,18 +139,18 @@ TEST_F(SettingsDialogTest, NeAtTheConfigQuestionThenNeAtTheConfirmationAsksForTh
 }
 
 TEST_F(SettingsDialogTest, TheSecondPassShowsTheOptionsOfTheFirstAsDefaults) {
-  Settings changed = s;
-  changed.tabSize = 4;
-  changed.unknownWordPolicy = AskUser;
-  changed.hardSpaces = true;
-  changed.maxLineLength = 100;
-  changed.autoSplit = false;
+  ProgramSettings changed = s;
+  changed.formatting.tabSize = 4;
+  changed.formatting.unknownWordPolicy = AskUser;
+  changed.formatting.hardSpaces = true;
+  changed.formatting.maxLineLength = 100;
+  changed.formatting.autoSplit = false;
   p.Key(kKeyEnter);
   TypePath(p, s.inputPath);
   TypePath(p, s.outputPath);
   TypePath(p, s.wordsPath);
   TypePath(p, s.separatorsPath);
-  AnswerOptions(p, changed);
+  AnswerOptions(p, changed.formatting);
   p.ExtendedKey(kScanRight).Key(kKeyEnter);  // "Ne"
   TypePath(p, s.inputPath);
   TypePath(p, s.outputPath);
@@ -160,12 +160,12 @@ TEST_F(SettingsDialogTest, TheSecondPassShowsTheOptionsOfTheFirstAsDefaults) {
   p.Key(kKeyEnter);
   RunDialog();
 
-  const Settings& got = TheRun().settings;
-  EXPECT_EQ(got.tabSize, 4);
-  EXPECT_EQ(got.unknownWordPolicy, AskUser);
-  EXPECT_TRUE(got.hardSpaces);
-  EXPECT_EQ(got.maxLineLength, 100);
-  EXPECT_FALSE(got.autoSplit);
+  const ProgramSettings& got = TheRun().settings;
+  EXPECT_EQ(got.formatting.tabSize, 4);
+  EXPECT_EQ(got.formatting.unknownWordPolicy, AskUser);
+  EXPECT_TRUE(got.formatting.hardSpaces);
+  EXPECT_EQ(got.formatting.maxLineLength, 100);
+  EXPECT_FALSE(got.formatting.autoSplit);
 }
 
 // Every rejected answer brings the same prompt back; the script would run into the next
@@ -190,17 +190,17 @@ TEST_F(SettingsDialogTest, NumberPromptsRejectValuesOutOfRangeAndTakeLeadingZero
   p.Key(kKeyEnter);
   RunDialog();
 
-  EXPECT_EQ(TheRun().settings.tabSize, 5);
-  EXPECT_EQ(TheRun().settings.maxLineLength, 60);
+  EXPECT_EQ(TheRun().settings.formatting.tabSize, 5);
+  EXPECT_EQ(TheRun().settings.formatting.maxLineLength, 60);
 }
 
 TEST_F(SettingsDialogTest, LineLengthLimitsAreAccepted) {
   for (const uint8_t accepted : {60, 137}) {
-    Settings wanted = s;
-    wanted.maxLineLength = accepted;
+    ProgramSettings wanted = s;
+    wanted.formatting.maxLineLength = accepted;
     AnswerDialog(p, wanted, false);
     RunDialog();
-    EXPECT_EQ(TheRun().settings.maxLineLength, accepted);
+    EXPECT_EQ(TheRun().settings.formatting.maxLineLength, accepted);
   }
 }
 
@@ -244,7 +244,7 @@ TEST_F(SettingsDialogTest, EscThenNeAsksTheSameQuestionWithTheSamePreset) {
   escThenNe(kam("Je všechno OK?"));
   p.Key(kKeyEnter);
   RunDialog();
-  EXPECT_EQ(TheRun().settings.unknownWordPolicy, AskUser);
+  EXPECT_EQ(TheRun().settings.formatting.unknownWordPolicy, AskUser);
 }
 
 TEST_F(SettingsDialogTest, EscThenAnoAtTheFirstPromptEndsTheRunWithNothingOpen) {
@@ -295,14 +295,14 @@ TEST_F(SettingsDialogTest, TitleScreenShowsTheBannerInABlueBoxOverTheBackground)
 // ---- The summary -----------------------------------------------------------------------
 
 TEST_F(SettingsDialogTest, SummaryLinesUpItsLabelsAndWrapsLongPaths) {
-  Settings& settings = TheRun().settings;
+  ProgramSettings& settings = TheRun().settings;
   settings = s;
   settings.inputPath = CountedString("C:\\") + CountedString(std::string(60, 'A'));
-  settings.tabSize = 3;
-  settings.unknownWordPolicy = AskUser;
-  settings.hardSpaces = true;
-  settings.maxLineLength = 90;
-  settings.autoSplit = false;
+  settings.formatting.tabSize = 3;
+  settings.formatting.unknownWordPolicy = AskUser;
+  settings.formatting.hardSpaces = true;
+  settings.formatting.maxLineLength = 90;
+  settings.formatting.autoSplit = false;
   ShowSummary();
 
   EXPECT_EQ(RowText(4, 7, 15), " Options ");

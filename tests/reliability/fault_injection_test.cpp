@@ -82,13 +82,13 @@ class FaultInjectionTest : public ::testing::TestWithParam<Target> {
     std::filesystem::remove(drive.Host("WORK/out.pas"));
     std::filesystem::remove(drive.Host("WORK/test.bak"));
     ScriptedPlatform p;
-    Settings s = TestSettings();
+    ProgramSettings s = TestSettings();
     if (InPlace()) s.outputPath = s.inputPath;
     p.Key(kKeyEnter);  // the title screen
     TypePath(p, s.inputPath);
     TypePath(p, s.outputPath);
     p.Key(kKeyEnter);  // the data files of the configuration file
-    AnswerOptions(p, s);
+    AnswerOptions(p, s.formatting);
     p.Then([fault, atConfirmation] {
       ArmFileFault(fault);
       if (atConfirmation) atConfirmation();

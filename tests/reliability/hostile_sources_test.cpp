@@ -126,8 +126,8 @@ class InteractiveHostileTest : public ::testing::TestWithParam<HostileCase> {
     drive.Write("WORK/test.pas", source);
     std::filesystem::remove(drive.Host("WORK/out.pas"));
     ScriptedPlatform p;
-    Settings s = TestSettings();
-    s.tabSize = tabSize;
+    ProgramSettings s = TestSettings();
+    s.formatting.tabSize = tabSize;
     AnswerDialog(p, s, true);
     Run run;
     p.IdlePolls(kNoKeyDuringRun).Then([&run] { run.box = LastBox(); }).Key(kKeyEnter);
