@@ -181,6 +181,60 @@ TEST_F(GlyphsTest, ASmallTerminalShowsTheNoticeUntilItIsResized) {
   EXPECT_EQ(Utf8(Row(cells, 30, 1, 100)), std::string(100, ' '));
 }
 
+// The notice's rows as the terminal shows them: the text of each row that holds any, with
+// the blanks in front of it, and the first such row (from 1).
+struct NoticeOnScreen {
+  int firstRow = 0;
+  std::vector<std::pair<int, std::u32string>> rows;  // blanks in front, text
+  std::u32string joined;  // the rows' texts with one blank between them
+};
+
+NoticeOnScreen ReadNotice(const TmuxSession& session) {
+  NoticeOnScreen notice;
+  const auto cells = session.ScreenCells();
+  for (int row = 1; row <= static_cast<int>(cells.size()); ++row) {
+    std::u32string text;
+    for (const ScreenCell& cell : cells[row - 1]) text += cell.character;
+    const size_t first = text.find_first_not_of(U' ');
+    if (first == std::u32string::npos) continue;
+    text.erase(text.find_last_not_of(U' ') + 1);
+    if (notice.firstRow == 0) notice.firstRow = row;
+    notice.rows.emplace_back(static_cast<int>(first), text.substr(first));
+    notice.joined += (notice.joined.empty() ? U"" : U" ") + text.substr(first);
+  }
+  return notice;
+}
+
+// At each width the notice reads whole, broken only at blanks, each row centred and the
+// rows centred in the terminal's height; resizes lay it out anew.
+TEST_F(GlyphsTest, TheSmallTerminalNoticeWrapsAtBlanksAndStaysCentred) {
+  const std::u32string notice = U"Okno terminálu je příliš malé. Zvětšete ho prosím alespoň na 80 x 25 znaků.";
+  TmuxOptions options;
+  options.columns = 70;
+  options.rows = 20;
+  TmuxSession session({KOLVEX_GLYPHS}, options);
+  for (int columns : {70, 60, 40, 20}) {
+    SCOPED_TRACE(columns);
+    if (columns != options.columns) session.Resize(columns, options.rows);
+    NoticeOnScreen shown;
+    const bool whole = session.WaitUntil([&] {
+      shown = ReadNotice(session);
+      return shown.joined == notice && static_cast<int>(shown.rows.front().second.size()) <= columns;
+    });
+    ASSERT_TRUE(whole) << session.ScreenText();
+    for (const auto& [blanks, text] : shown.rows) {
+      const int width = static_cast<int>(text.size());
+      EXPECT_LE(width, columns) << Utf8(text);
+      EXPECT_EQ(blanks, (columns - width) / 2) << Utf8(text);
+    }
+    const int lines = static_cast<int>(shown.rows.size());
+    EXPECT_EQ(shown.firstRow, 1 + (options.rows - lines) / 2) << session.ScreenText();
+    for (const auto& row : shown.rows) EXPECT_EQ(row.second.find(U"80 x"), row.second.rfind(U"80 x 25")) << Utf8(row.second);
+  }
+  session.Resize(80, 25);
+  EXPECT_TRUE(session.WaitForText("KOLVEX-GLYPHS")) << session.ScreenText();
+}
+
 TEST_F(GlyphsTest, TermAndHupLeaveCursesAndExitWith128PlusTheSignal) {
   for (int signal : {SIGTERM, SIGHUP}) {
     auto session = Start();

@@ -29,6 +29,7 @@
 #include "platform/terminal/colors.h"
 #include "platform/terminal/key_decoding.h"
 #include "platform/terminal/signals.h"
+#include "platform/terminal/size_notice.h"
 #include "util/kamenicky.h"
 
 namespace kolvex {
@@ -94,23 +95,18 @@ void DrawRow(int row, const Cell* cells) {
   mvwadd_wchnstr(stdscr, row, 0, line.data(), Console::kColumns);
 }
 
-// The notice of a terminal smaller than the screen, wrapped at its width.
+// The notice of a terminal smaller than the screen, wrapped at blanks and centred.
 void ShowSizeNotice(int rows, int columns) {
-  static constexpr CountedString notice =
-      kam("Okno terminálu je příliš malé. Zvětšete ho prosím alespoň na 80 x 25 znaků.");
   werase(stdscr);
   const CursesStyle style = StyleForAttribute(0x07, presenter.depth);  // light grey on black
-  int row = 0, column = 0;
-  for (char c : notice.View()) {
-    if (column == columns) {
-      column = 0;
-      ++row;
+  for (const NoticeLine& line : LayOutSizeNotice(kSizeNotice.View(), columns, rows)) {
+    int column = line.column;
+    for (char c : line.text) {
+      const wchar_t glyph[2] = {static_cast<wchar_t>(kKamenickyToUnicode[static_cast<unsigned char>(c)]), L'\0'};
+      cchar_t cell;
+      setcchar(&cell, glyph, A_NORMAL, style.pair, nullptr);
+      mvwadd_wchnstr(stdscr, line.row, column++, &cell, 1);
     }
-    if (row >= rows) break;
-    const wchar_t glyph[2] = {static_cast<wchar_t>(kKamenickyToUnicode[static_cast<unsigned char>(c)]), L'\0'};
-    cchar_t cell;
-    setcchar(&cell, glyph, A_NORMAL, style.pair, nullptr);
-    mvwadd_wchnstr(stdscr, row, column++, &cell, 1);
   }
   wmove(stdscr, 0, 0);
   wnoutrefresh(stdscr);
