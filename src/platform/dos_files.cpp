@@ -236,11 +236,21 @@ int ErrorForPath(int error, const std::string& hostPath) {
   return slash != std::string::npos && IsDirectory(directory) ? kFileNotFound : kPathNotFound;
 }
 
+// Opened without waiting: a FIFO would block the open until another process opens its other
+// end. The descriptor then blocks as usual, since the text files read and write it so.
 int OpenHost(const std::string& hostPath, int flags, int& fd) {
   do {
-    fd = ::open(hostPath.c_str(), flags | O_CLOEXEC, 0666);
+    fd = ::open(hostPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
-  return fd < 0 ? ErrorForPath(errno, hostPath) : kDosOk;
+  if (fd < 0) return ErrorForPath(errno, hostPath);
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(fd);
+    fd = -1;
+    return DosErrorFromErrno(error);
+  }
+  return kDosOk;
 }
 
 // Renames without ever replacing: the kernel's no-replace rename, or where the file system
@@ -509,15 +519,17 @@ int DosFileSystem::FindEntries(const CountedString& directory, std::vector<Direc
   return kDosOk;
 }
 
-int DosFileSystem::OpenExisting(const CountedString& path, int flags, int& fd) const {
+int DosFileSystem::OpenExisting(const CountedString& path, int flags, bool regularOnly, int& fd) const {
   fd = -1;
   if (path.Empty()) return kFileNotFound;
   std::string hostPath;
   if (const int result = Resolve(path, hostPath); result != kDosOk) return result;
   if (const int result = OpenHost(hostPath, flags, fd); result != kDosOk) return result;
-  // Reading a directory opens on the host; a DOS program is refused.
+  // Reading a directory opens on the host; a DOS program is refused. A file to be read
+  // (a source, a backup, a data file) must be a regular one: a device such as /dev/zero
+  // or a FIFO would give bytes without end or wait for a writer that never comes.
   struct stat info;
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (::fstat(fd, &info) == 0 && (S_ISDIR(info.st_mode) || (regularOnly && !S_ISREG(info.st_mode)))) {
     ::close(fd);
     fd = -1;
     return kFileAccessDenied;
@@ -528,19 +540,19 @@ int DosFileSystem::OpenExisting(const CountedString& path, int flags, int& fd) c
 int DosFileSystem::OpenRead(const CountedString& path, int& fd) const {
   int result = kDosOk;
   if (Faulted(FileOperation::kOpenRead, result)) return result;
-  return OpenExisting(path, O_RDONLY, fd);
+  return OpenExisting(path, O_RDONLY, true, fd);
 }
 
 int DosFileSystem::OpenReadWrite(const CountedString& path, int& fd) const {
   int result = kDosOk;
   if (Faulted(FileOperation::kOpenReadWrite, result)) return result;
-  return OpenExisting(path, O_RDWR, fd);
+  return OpenExisting(path, O_RDWR, true, fd);
 }
 
 int DosFileSystem::OpenWriteNoTruncate(const CountedString& path, int& fd) const {
   int result = kDosOk;
   if (Faulted(FileOperation::kOpenWrite, result)) return result;
-  return OpenExisting(path, O_WRONLY, fd);
+  return OpenExisting(path, O_WRONLY, false, fd);
 }
 
 int DosFileSystem::Create(const CountedString& path, int& fd) const {

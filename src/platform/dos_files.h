@@ -66,7 +66,9 @@ class DosFileSystem {
   int FindEntries(const CountedString& directory, std::vector<DirectoryEntry>& entries) const;
 
   // File operations. On success fd is an open host descriptor that the caller owns. Opening
-  // a directory as a file fails with kFileAccessDenied; an empty path names no file.
+  // a directory as a file fails with kFileAccessDenied, and so does opening anything but a
+  // regular file for reading (a device or a FIFO); no open waits for the other end of a
+  // FIFO. An empty path names no file.
   int OpenRead(const CountedString& path, int& fd) const;
   int OpenReadWrite(const CountedString& path, int& fd) const;
   int OpenWriteNoTruncate(const CountedString& path, int& fd) const;  // existing files only
@@ -79,7 +81,7 @@ class DosFileSystem {
  private:
   int Walk(std::string_view path, bool lastMayBeNew, std::vector<std::string>& components) const;
   std::string HostPath(const std::vector<std::string>& components) const;
-  int OpenExisting(const CountedString& path, int flags, int& fd) const;
+  int OpenExisting(const CountedString& path, int flags, bool regularOnly, int& fd) const;
 
   std::string root_;
   std::vector<std::string> current_;  // host names of the current directory's components
