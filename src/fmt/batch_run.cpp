@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -30,13 +31,16 @@ namespace kolvex {
 
 namespace {
 
-void WriteAll(int fd, const std::string& text) {
+// Writes the whole text; 0 or the errno of the failure.
+int WriteAll(int fd, const std::string& text) {
   for (size_t done = 0; done < text.size();) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // nowhere left to report to
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
     done += static_cast<size_t>(n);
   }
+  return 0;
 }
 
 // The bytes of standard input; false on a read error.
@@ -132,14 +136,26 @@ void RunWorker(const std::vector<SourceFile>& sources, const std::vector<size_t>
 struct Totals {
   bool anyFailed = false;
   bool anyChanged = false;
+  int outputError = 0;  // the first failed write of standard output: the listing is cut
 };
 
+// Standard error has nowhere left to report to; a failed write of the listing (the names
+// of --check, the patch of --diff) is the run's failure.
 void Publish(const FileReport& report, ProgressBar* progress, Totals& totals) {
   if (progress != nullptr && !report.messages.empty()) progress->Clear();
   WriteAll(STDERR_FILENO, report.messages);
-  WriteAll(STDOUT_FILENO, report.listing);
+  if (totals.outputError == 0) totals.outputError = WriteAll(STDOUT_FILENO, report.listing);
   totals.anyFailed |= report.failed;
   totals.anyChanged |= report.changed;
+}
+
+// Where no worker thread could be started: this thread formats each file and publishes it
+// at once, in the order of the sources, which gives the same output.
+Totals FormatAllHere(const std::vector<SourceFile>& sources, const std::vector<Job>& jobs) {
+  Totals totals;
+  FileBuffers buffers;
+  for (size_t i = 0; i < sources.size(); ++i) Publish(RunJob(sources[i], jobs[i], buffers), nullptr, totals);
+  return totals;
 }
 
 // Formats every source and publishes the reports in source order.
@@ -157,10 +173,16 @@ Totals FormatAll(const std::vector<SourceFile>& sources, const std::vector<Job>&
   std::vector<std::thread> workers;
   const unsigned count = WorkerCount(options, sources.size());
   const std::vector<size_t> order = WorkOrder(sources, count);
-  for (unsigned w = 0; w < count; ++w) {
-    workers.emplace_back(RunWorker, std::cref(sources), std::cref(order), std::cref(jobs), std::ref(next),
-                         std::ref(board));
+  // A thread that cannot be started (a limit of processes, no memory) leaves the work to
+  // the workers that did start.
+  try {
+    for (unsigned w = 0; w < count; ++w) {
+      workers.emplace_back(RunWorker, std::cref(sources), std::cref(order), std::cref(jobs), std::ref(next),
+                           std::ref(board));
+    }
+  } catch (const std::system_error&) {
   }
+  if (workers.empty()) return FormatAllHere(sources, jobs);
 
   std::optional<ProgressBar> progress;
   if (sources.size() > 1 && ::isatty(STDERR_FILENO)) progress.emplace();
@@ -287,6 +309,9 @@ int RunBatch(const FmtOptions& options) {
 
   if (options.inPlace && options.backup) RefuseSharedBackups(sources, jobs);
   const Totals totals = FormatAll(sources, jobs, options);
+  if (totals.outputError != 0) {
+    return Refused(Utf8(kCannotWriteOutputText) + " " + HostErrorName(totals.outputError));
+  }
   if (totals.anyFailed || !problems.empty()) return kExitNotFormatted;
   if (options.check && totals.anyChanged) return kExitWouldChange;
   return kExitFormatted;

@@ -3,7 +3,8 @@
 // for a source too large to be read whole), else in a temporary file beside its
 // destination, which is renamed over the destination only once the whole text is formatted
 // and on the disk. So a refusal, an error or a crash never leaves a half-written source; at
-// worst a stray ".kolvexfmt-XXXXXX" file.
+// worst, after SIGKILL or a power cut, a stray ".kolvexfmt-NAME-XXXXXX" file (the other
+// signals that end a run remove it first).
 #include "fmt/format_file.h"
 
 #include <fcntl.h>
@@ -23,6 +24,7 @@
 #include "engine/line_loop.h"
 #include "fmt/line_ranges.h"
 #include "fmt/messages.h"
+#include "fmt/temp_files.h"
 #include "fmt/unified_diff.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
@@ -100,8 +102,18 @@ SourceText OpenSource(const SourceFile& source, const BatchContext& context, Fil
   }
   text.hostPath = source.path;
   text.sizeFound = source.size;
-  text.file = UniqueFd(::open(source.path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Opened without waiting for the writer of a FIFO, and only a regular file is read: a
+  // device or a pipe put in the place of a source after it was found would block or give
+  // bytes without end.
+  text.file = UniqueFd(::open(source.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (text.file.fd < 0) Refuse(text, ErrorText(kCannotOpenText, errno));
+  struct stat info {};
+  if (::fstat(text.file.fd, &info) != 0) Refuse(text, ErrorText(kCannotOpenText, errno));
+  if (!S_ISREG(info.st_mode)) Refuse(text, Utf8(kNotARegularFileText));
+  const int status = ::fcntl(text.file.fd, F_GETFL);
+  if (status < 0 || ::fcntl(text.file.fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    Refuse(text, ErrorText(kCannotOpenText, errno));
+  }
   return text;
 }
 
@@ -167,11 +179,17 @@ std::string ReadWhole(const SourceText& text) {
   return whole;
 }
 
-// The engine reads a file of its own, positioned at the start.
+// The engine reads through a descriptor of its own, positioned at the start.
 TextReader OpenReader(const SourceText& text) {
   if (text.inMemory) return TextReader::FromView(text.bytes);
-  const int fd = ::open(text.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Refuse(text, ErrorText(kCannotOpenText, errno));
+  // The file opened first, not its name again: the name may lead elsewhere by now. The
+  // other reads of the source use pread, which the shared position does not disturb.
+  const int fd = ::fcntl(text.file.fd, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    Refuse(text, ErrorText(kCannotOpenText, error));
+  }
   return TextReader(fd, CountedString(text.name));
 }
 
@@ -298,7 +316,7 @@ struct Staging {
       : file(std::move(other.file)), tempPath(std::exchange(other.tempPath, {})), committed(other.committed) {}
   Staging& operator=(Staging&&) = delete;
   ~Staging() {
-    if (!tempPath.empty() && !committed) ::unlink(tempPath.c_str());
+    if (!tempPath.empty() && !committed) RemoveListedFile(tempPath);
   }
 };
 
@@ -318,8 +336,8 @@ std::string DirectoryOf(const std::string& path) {
 // In the destination's directory, so that the rename stays on one file system.
 Staging StageBeside(const SourceText& text, const std::string& destination) {
   Staging staging;
-  std::string name = DirectoryOf(destination) + "/.kolvexfmt-XXXXXX";
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  std::string name = TempPattern(destination);
+  const int fd = CreateListedTempFile(name);
   if (fd < 0) Refuse(text, ErrorText(kCannotWriteText, errno));
   staging.file = UniqueFd(fd);
   staging.tempPath = name;
@@ -386,20 +404,31 @@ void SyncDirectoryOf(const std::string& path) {
   if (directory.fd >= 0) ::fsync(directory.fd);
 }
 
-// The staged file takes the destination's name and the mode given, once it is on the disk.
-// The owner of the file it replaces is kept where the user may give it (root formatting
-// someone's sources); elsewhere the file is the user's own anyway.
-void Commit(const SourceText& text, Staging& staging, const std::string& destination, mode_t mode,
-            const struct stat* replaced) {
+// The staged file gets the mode given and goes to the disk. The owner of the file it is to
+// replace is kept where the user may give it (root formatting someone's sources); elsewhere
+// the file is the user's own anyway.
+void Settle(const SourceText& text, const Staging& staging, mode_t mode, const struct stat* replaced) {
   if (replaced != nullptr) {
     [[maybe_unused]] const int ignored = ::fchown(staging.file.fd, replaced->st_uid, replaced->st_gid);
   }
-  if (::fchmod(staging.file.fd, mode) != 0 || ::fsync(staging.file.fd) != 0 ||
-      ::rename(staging.tempPath.c_str(), destination.c_str()) != 0) {
+  if (::fchmod(staging.file.fd, mode) != 0 || ::fsync(staging.file.fd) != 0) {
     Refuse(text, ErrorText(kCannotWriteText, errno));
+  }
+}
+
+// The settled file takes the destination's name.
+void Rename(const SourceText& text, Staging& staging, const std::string& destination) {
+  if (const int error = RenameListedFile(staging.tempPath, destination); error != 0) {
+    Refuse(text, ErrorText(kCannotWriteText, error));
   }
   staging.committed = true;
   SyncDirectoryOf(destination);
+}
+
+void Commit(const SourceText& text, Staging& staging, const std::string& destination, mode_t mode,
+            const struct stat* replaced) {
+  Settle(text, staging, mode, replaced);
+  Rename(text, staging, destination);
 }
 
 // ---- Destinations -------------------------------------------------------------------------
@@ -429,7 +458,7 @@ std::string BackupBeside(const SourceText& text, const std::string& file) {
 // Where the file system has no hard links, a copy created exclusively, so that an existing
 // file of that name is never replaced either way.
 int CopyToNewFile(const SourceText& text, const std::string& path, mode_t mode) {
-  UniqueFd copy(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+  UniqueFd copy(CreateListedNewFile(path, static_cast<int>(mode)));
   if (copy.fd < 0) return errno;
   int error = 0;
   try {
@@ -444,10 +473,14 @@ int CopyToNewFile(const SourceText& text, const std::string& path, mode_t mode) 
     }
     if (error == 0 && ::fsync(copy.fd) != 0) error = errno;
   } catch (...) {
-    ::unlink(path.c_str());  // a backup is whole or not there
+    RemoveListedFile(path);  // a backup is whole or not there
     throw;
   }
-  if (error != 0) ::unlink(path.c_str());
+  if (error != 0) {
+    RemoveListedFile(path);
+  } else {
+    KeepListedFile(path);
+  }
   return error;
 }
 
@@ -469,6 +502,22 @@ void KeepBackup(const SourceText& text, const std::string& file, const std::stri
   if (error != 0) Refuse(text, ErrorText(kCannotWriteText, error));
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether the name still leads to the file that was read, as it was read: an editor may
+// have saved it in place, or saved a new file under its name, while it was formatted.
+bool StillAsRead(const std::string& file, const struct stat& read) {
+  struct stat now {};
+  return ::stat(file.c_str(), &now) == 0 && SameFile(now, read) && now.st_size == read.st_size &&
+         now.st_mtim.tv_sec == read.st_mtim.tv_sec && now.st_mtim.tv_nsec == read.st_mtim.tv_nsec;
+}
+
+[[noreturn]] void RefuseChangedMeanwhile(const SourceText& text) { Refuse(text, Utf8(kChangedMeanwhileText)); }
+
+// The formatted text takes the file's place only while the file is still the one that was
+// read: checked before the backup is made and again just before the rename, after the
+// slow writing out to the disk. A change found leaves the file as it now is, and no
+// backup of this run.
 void FormatInPlace(SourceText& text, const BatchContext& context, FileReport& report) {
   const std::string file = RealPathOf(text.hostPath);
   struct stat info {};
@@ -478,17 +527,22 @@ void FormatInPlace(SourceText& text, const BatchContext& context, FileReport& re
   FormatInto(text, context, Output{staging.file.fd});
   report.changed = !SameBytes(text, staging);
   if (!report.changed) return;  // an unchanged file is not rewritten, and needs no backup
+  if (!StillAsRead(file, info)) RefuseChangedMeanwhile(text);
+  std::string backup;
   if (context.options.backup) {
-    const std::string backup = BackupBeside(text, file);
+    backup = BackupBeside(text, file);
     if (backup == file) {
       Refuse(text, Utf8(kBackupIsSourceText) + "; " + Utf8(kFileUnchanged) + " (" + Utf8(kWithoutBackupHint) + ")");
     }
     KeepBackup(text, file, backup, info.st_mode & 07777);
   }
-  Commit(text, staging, file, info.st_mode & 07777, &info);
+  Settle(text, staging, info.st_mode & 07777, &info);
+  if (!StillAsRead(file, info)) {
+    if (!backup.empty()) ::unlink(backup.c_str());
+    RefuseChangedMeanwhile(text);
+  }
+  Rename(text, staging, file);
 }
-
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The formatted text whole, where only a complete one may be delivered: in the worker's
 // memory for a source in memory, else in a memory file.

@@ -1,7 +1,9 @@
 // kolvexfmt: the batch formatter's entry. The interactive program's engine where nobody
 // sits at a keyboard: scripts, editors and CI.
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <exception>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "fmt/batch_run.h"
 #include "fmt/fmt_options.h"
 #include "fmt/messages.h"
+#include "fmt/temp_files.h"
 
 namespace {
 
@@ -17,16 +20,29 @@ void WriteText(int fd, const std::string& text) {
   [[maybe_unused]] const ssize_t written = ::write(fd, text.data(), text.size());
 }
 
+// Standard output is closed before the exit, so that a failure that the file system
+// reports only at the close (a full disk over the network) is not taken for success.
+int ClosedStandardOutput(int exitCode) {
+  using namespace kolvex;
+  if (::close(STDOUT_FILENO) == 0 || errno == EBADF || errno == EINTR) return exitCode;
+  WriteText(STDERR_FILENO, "kolvexfmt: " + Utf8(kCannotWriteOutputText) + " " + HostErrorName(errno) + "\n");
+  return kExitNotFormatted;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace kolvex;
+  // A file grown past the size limit fails its write, which is reported, instead of
+  // ending the program with its temporary file left.
+  ::signal(SIGXFSZ, SIG_IGN);
+  WatchEndingSignals();
   const CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   WriteText(STDOUT_FILENO, commandLine.out);
   WriteText(STDERR_FILENO, commandLine.err);
-  if (!commandLine.run) return commandLine.exitCode;
+  if (!commandLine.run) return ClosedStandardOutput(commandLine.exitCode);
   try {
-    return RunBatch(commandLine.options);
+    return ClosedStandardOutput(RunBatch(commandLine.options));
   } catch (const std::exception& error) {
     WriteText(STDERR_FILENO, "kolvexfmt: " + std::string(error.what()) + "\n");
     return kExitNotFormatted;

@@ -22,8 +22,11 @@ inline constexpr auto kBackupExistsText = kam("záloha už existuje:");
 inline constexpr auto kBackupIsSourceText = kam("záloha by měla stejné jméno jako soubor sám");
 inline constexpr auto kWithoutBackupHint = kam("bez zálohy: bez --backup");
 inline constexpr auto kSharedBackupText = kam("stejnou zálohu by měl i soubor");
+inline constexpr auto kChangedMeanwhileText =
+    kam("soubor se během formátování změnil; nechán, jak je, formátovaný text nebyl zapsán");
 inline constexpr auto kOutputIsInputText = kam("výstup -o je vstupní soubor; na místě upravuje -i");
 inline constexpr auto kNoSuchPathText = kam("soubor ani adresář neexistuje");
+inline constexpr auto kNotARegularFileText = kam("není obyčejný soubor (zařízení, roura nebo soket); nebyl čten");
 inline constexpr auto kCannotOpenText = kam("nelze otevřít:");
 inline constexpr auto kCannotReadDirectoryText = kam("adresář nelze projít:");
 inline constexpr auto kCannotWriteText = kam("nelze zapsat:");

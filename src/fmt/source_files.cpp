@@ -1,6 +1,7 @@
 // Finding the sources of a run: named files as they are, directories walked by hand (so a
-// directory that cannot be read is reported and the walk goes on), symbolic links to
-// directories not followed (no cycles), every list sorted so that runs repeat exactly.
+// directory that cannot be read is reported and the walk goes on), symbolic links met in a
+// walk not followed (no cycles, nothing outside the tree), every list sorted so that runs
+// repeat exactly.
 #include "fmt/source_files.h"
 
 #include <dirent.h>
@@ -156,17 +157,14 @@ Listing ReadDirectory(const std::string& directory, const std::string& identity,
       if (!excluded || !excluded(path, true)) listing.subdirectories.emplace_back(std::move(path), IdentityIn(identity, name));
       continue;
     }
-    // A link to a directory is not followed; a link to a source is a source, known by the
-    // file it leads to.
-    if ((kind != DT_REG && kind != DT_LNK) || !IsPascalSource(name)) continue;
-    if (::fstatat(::dirfd(entries), name, &info, 0) != 0 || !S_ISREG(info.st_mode)) {
-      if (kind == DT_LNK) continue;
-      info.st_size = 0;
-    }
+    // A symbolic link is not followed, to a directory or to a file: what it leads to may
+    // lie outside the tree, be any file of any name, and would be rewritten as a source.
+    // Only the links named on the command line are formatted through.
+    if (kind != DT_REG || !IsPascalSource(name)) continue;
+    if (::fstatat(::dirfd(entries), name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
     std::string path = PathIn(directory, name);
     if (excluded && excluded(path, false)) continue;
-    std::string fileIdentity = kind == DT_LNK ? IdentityOf(path) : IdentityIn(identity, name);
-    listing.files.push_back({std::move(path), std::move(fileIdentity), static_cast<uint64_t>(info.st_size)});
+    listing.files.push_back({std::move(path), IdentityIn(identity, name), static_cast<uint64_t>(info.st_size)});
   }
   if (entries != nullptr) ::closedir(entries);
   std::sort(listing.files.begin(), listing.files.end(), [](const Found& a, const Found& b) { return a.path < b.path; });
@@ -291,6 +289,9 @@ std::vector<SourceFile> FindSources(const std::vector<std::string>& paths, std::
                                                : Utf8(kCannotOpenText) + " " + HostErrorName(status.error)));
     } else if (S_ISDIR(status.info.st_mode)) {
       TreeWalk(path, IdentityOf(path), excluded).Collect(named, problems);
+    } else if (!S_ISREG(status.info.st_mode)) {
+      // A device or a pipe would block the open or never end; it holds no source to keep.
+      problems.push_back(FileMessage(path, Utf8(kNotARegularFileText)));
     } else {
       named.push_back({path, identities.Of(path, status.symlink), static_cast<uint64_t>(status.info.st_size)});
     }

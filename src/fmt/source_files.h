@@ -25,7 +25,9 @@ bool IsPascalSource(std::string_view fileName);
 // Every source of the PATHs in command-line order: a named file is taken whatever its
 // name; a directory gives its Pascal sources below it, sorted by path. A file reached
 // twice is taken once (the first time), so no two workers ever rewrite the same file.
-// Problems (a PATH that does not exist, a directory that cannot be read) are added to
+// A symbolic link met in a directory is not followed; one named on the command line is.
+// Problems (a PATH that does not exist, one that is neither a regular file nor a
+// directory, a directory that cannot be read) are added to
 // problems as finished "PATH: text" lines; the sources found are still given.
 // A walk leaves out each file, and each directory with all below it, for which
 // excluded(path, isDirectory) is true (a project's exclude patterns); a PATH named on the

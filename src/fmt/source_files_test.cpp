@@ -38,13 +38,14 @@ TEST(FindSources, WalksDirectoriesInPathOrderAndTakesNamedFilesAsTheyAre) {
   WriteFile(dir / "src/c/main.Dpr", "");
   WriteFile(dir / "readme", "");
   std::filesystem::create_directory_symlink(dir / "src/z", dir / "src/loop");
+  std::filesystem::create_symlink(dir / "readme", dir / "src/types.inc");
 
   std::vector<std::string> problems;
   const std::vector<SourceFile> sources =
       FindSources({dir / "readme", dir / "src", dir / "src/b.pas", "-"}, problems);
   EXPECT_TRUE(problems.empty());
-  // Each directory's files first, then its subdirectories; the link to z is not followed;
-  // b.pas, named a second time, is taken once.
+  // Each directory's files first, then its subdirectories; neither the link to z nor the
+  // link to readme is followed; b.pas, named a second time, is taken once.
   EXPECT_EQ(Paths(sources, dir),
             (std::vector<std::string>{"readme", "src/A.PP", "src/b.pas", "src/c/main.Dpr", "src/z/deep.inc", "-"}));
   EXPECT_EQ(sources[1].size, 2u);

@@ -241,17 +241,75 @@ class KolvexfmtRealConditionsTest : public ::testing::Test {
  protected:
   // kolvexfmt run in the example directory through the shell (redirections included): its
   // exit code, and standard error in messages.
-  int Format(const std::string& arguments, const std::string& prefix = "") {
-    const std::string command = "cd " + Quote(dir.Path().string()) + " && " + prefix + " timeout 300 " +
-                                Quote(KOLVEXFMT_PROGRAM) + " " + arguments + " 2>" + Quote((dir / "err").string());
+  // around: what runs the program inside the time limit (prlimit, setpriv).
+  int Format(const std::string& arguments, const std::string& prefix = "", const std::string& around = "") {
+    const std::string command = "cd " + Quote(dir.Path().string()) + " && " + prefix + " timeout " +
+                                std::to_string(seconds) + " " + around + " " + Quote(KOLVEXFMT_PROGRAM) + " " +
+                                arguments + " 2>" + Quote((dir / "err").string());
     const int status = std::system(command.c_str());
     messages = ReadBytes(dir / "err");
     fs::remove(dir / "err");
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
+  // kolvexfmt started in the example directory with its standard error in the file err;
+  // the caller waits for it.
+  pid_t Start(const std::vector<std::string>& arguments) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::chdir(dir.Path().c_str()) != 0) ::_exit(127);
+      std::freopen("err", "w", stderr);
+      std::vector<char*> argv = {const_cast<char*>(KOLVEXFMT_PROGRAM)};
+      for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      ::execv(KOLVEXFMT_PROGRAM, argv.data());
+      ::_exit(127);
+    }
+    return child;
+  }
+
+  // Its exit code (128 + n when a signal ended it), and standard error in messages.
+  int Wait(pid_t child) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    messages = ReadBytes(dir / "err");
+    fs::remove(dir / "err");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  // The staged files of kolvexfmt in the example directory.
+  std::vector<std::string> TemporaryFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) {
+      if (entry.path().filename().string().starts_with(".kolvexfmt-")) names.push_back(entry.path().filename());
+    }
+    return names;
+  }
+
+  // Polls until the run has staged its formatted text (it is then formatting) or ended.
+  bool WaitForStaging(pid_t child) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (!TemporaryFiles().empty()) return true;
+      siginfo_t info {};
+      if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child) {
+        return false;
+      }
+    }
+    return false;
+  }
+
+  // A source that takes a while to format: the attacks come while it runs.
+  std::string WriteBigSource(const std::string& name) {
+    std::string big;
+    for (int i = 0; i < 500'000; ++i) big += "a:=b+c;\r\n";
+    WriteBytes(dir / name, big);
+    return big;
+  }
+
   ExampleDirectory dir;
   std::string messages;
+  int seconds = 300;
 };
 
 TEST_F(KolvexfmtRealConditionsTest, RefusesWhatItCannotUseAndChangesNothing) {
@@ -265,6 +323,8 @@ TEST_F(KolvexfmtRealConditionsTest, RefusesWhatItCannotUseAndChangesNothing) {
   };
   const Case cases[] = {
       {"standard output on a full disk", "sample.pas >/dev/full", "kolvexfmt: "},
+      {"the list of --check on a full disk", "--check sample.pas >/dev/full", "kolvexfmt: "},
+      {"the patch of --diff on a full disk", "--diff sample.pas DIR >/dev/full", "kolvexfmt: "},
       {"an output file on a full disk", "-o /dev/full sample.pas", "/dev/full: "},
       {"a words file that is a directory", "-i --words DIR sample.pas", "kolvexfmt: "},
       {"a separators file that is a directory", "-i --separators DIR sample.pas", "kolvexfmt: "},
@@ -337,6 +397,178 @@ TEST_F(KolvexfmtRealConditionsTest, KilledDuringAnInPlaceRunLeavesTheSourceWhole
     EXPECT_TRUE(ReadBytes(dir / "big.bak") == big) << "the backup does not hold the source";
   }
 }
+
+// ---- kolvexfmt attacked ----------------------------------------------------------------------
+
+// In a walk a symbolic link is passed over, to a file (of any name, anywhere) as to a
+// directory; the same link named on the command line is formatted through.
+TEST_F(KolvexfmtRealConditionsTest, AWalkFollowsNoSymbolicLinkOutOfTheTree) {
+  const std::string text = "begin\nx;\nend.\n";
+  fs::create_directories(dir / "outside");
+  fs::create_directories(dir / "tree/src");
+  WriteBytes(dir / "outside/bashrc", text);
+  WriteBytes(dir / "outside/deep.pas", text);
+  fs::create_symlink("../../outside/bashrc", dir / "tree/src/types.inc");
+  fs::create_directory_symlink("../../outside", dir / "tree/src/lib");
+  WriteBytes(dir / "tree/src/main.pas", text);
+
+  EXPECT_EQ(Format("-i tree"), 0) << messages;
+  EXPECT_NE(ReadBytes(dir / "tree/src/main.pas"), text) << "the tree's own source was not formatted";
+  EXPECT_EQ(ReadBytes(dir / "outside/bashrc"), text);
+  EXPECT_EQ(ReadBytes(dir / "outside/deep.pas"), text);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "outside"), fs::directory_iterator()), 2)
+      << "a file was written outside the tree";
+  EXPECT_TRUE(fs::is_symlink(dir / "tree/src/types.inc"));
+
+  EXPECT_EQ(Format("-i --no-backup tree/src/types.inc"), 0) << messages;
+  EXPECT_EQ(ReadBytes(dir / "outside/bashrc"), ReadBytes(dir / "tree/src/main.pas"));
+  EXPECT_TRUE(fs::is_symlink(dir / "tree/src/types.inc")) << "the link was replaced by a file";
+}
+
+// Stopped while it formats, the source is edited (in place, or by a new file renamed over
+// it as editors save); when it goes on, the edit must stay and no backup be left.
+struct EditCase {
+  const char* name;
+  bool renamedOver;
+  bool backup;
+};
+
+class EditedWhileFormattingTest : public KolvexfmtRealConditionsTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EditedWhileFormattingTest, TheEditStaysAndTheFileIsReported) {
+  const EditCase& c = GetParam();
+  const std::string edited = "begin\r\nedited;\r\nend.\r\n";
+  bool attacked = false;
+  for (int attempt = 0; attempt < 5 && !attacked; ++attempt) {
+    WriteBigSource("big.pas");
+    std::vector<std::string> arguments = {"-i", "--separators", "separators.txt", "big.pas"};
+    arguments.insert(arguments.begin() + 1, c.backup ? "--backup" : "--no-backup");
+    const pid_t child = Start(arguments);
+    ASSERT_GT(child, 0);
+    if (WaitForStaging(child)) {
+      ::kill(child, SIGSTOP);
+      int status = 0;
+      ::waitpid(child, &status, WUNTRACED);
+      attacked = WIFSTOPPED(status) && !TemporaryFiles().empty();  // not renamed over the source yet
+      if (attacked && c.renamedOver) {
+        WriteBytes(dir / "big.new", edited);
+        fs::rename(dir / "big.new", dir / "big.pas");
+      } else if (attacked) {
+        WriteBytes(dir / "big.pas", edited);
+      }
+      ::kill(child, SIGCONT);
+    }
+    const int exitCode = Wait(child);
+    if (!attacked) {
+      fs::remove(dir / "big.bak");
+      continue;
+    }
+    EXPECT_EQ(exitCode, 2) << messages;
+    EXPECT_TRUE(messages.starts_with("big.pas: soubor se během formátování změnil")) << messages;
+    EXPECT_EQ(ReadBytes(dir / "big.pas"), edited);
+    EXPECT_FALSE(fs::exists(dir / "big.bak"));
+    EXPECT_TRUE(TemporaryFiles().empty());
+  }
+  if (!attacked) GTEST_SKIP() << "each run ended before it could be stopped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, EditedWhileFormattingTest,
+                         ::testing::Values(EditCase{"InPlace", false, true}, EditCase{"RenamedOver", true, true},
+                                           EditCase{"InPlaceWithoutBackup", false, false},
+                                           EditCase{"RenamedOverWithoutBackup", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Where no thread can be started (the user's limit of processes reached), the run goes on
+// in the main thread alone, with the output of the run with its threads.
+TEST_F(KolvexfmtRealConditionsTest, ThreadsThatCannotStartLeaveTheResultAsItIs) {
+  if (std::system("command -v prlimit >/dev/null 2>&1") != 0) GTEST_SKIP() << "prlimit is not installed";
+  std::string why;
+  std::string asUser;
+  for (const std::string& part : AsUnprivilegedUser(why)) asUser += Quote(part) + " ";
+  if (!why.empty()) GTEST_SKIP() << why;
+  for (int i = 0; i < 4; ++i) fs::create_directories(dir / ("tree/d" + std::to_string(i)));
+  for (int i = 0; i < 40; ++i) {
+    WriteBytes(dir / ("tree/d" + std::to_string(i % 4) + "/f" + std::to_string(i) + ".pas"),
+               i % 3 == 0 ? "begin\r\n  x;\r\nend.\r\n" : "begin\r\nx;\r\nend.\r\n");
+  }
+  const std::string arguments = "--check -j 4 tree >out";
+  const int free = Format(arguments, "", asUser);
+  const std::string expected = ReadBytes(dir / "out");
+  ASSERT_EQ(free, 1) << messages;
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(Format(arguments, "", "prlimit --nproc=1 " + asUser), 1) << messages;
+  EXPECT_EQ(ReadBytes(dir / "out"), expected);
+  EXPECT_EQ(messages, "");
+}
+
+// Past the file size limit a write fails instead of ending the program: the file is
+// reported, the temporary file removed, nothing else written.
+TEST_F(KolvexfmtRealConditionsTest, TheFileSizeLimitIsAFailedWrite) {
+  const std::string big = WriteBigSource("big.pas");
+  for (const char* arguments : {"-i --separators separators.txt big.pas", "-o out.pas --separators separators.txt big.pas"}) {
+    EXPECT_EQ(Format(arguments, "ulimit -f 100 &&"), 2) << arguments << ": " << messages;
+    EXPECT_EQ(messages, "big.pas: chyba zápisu na disk; soubor zůstal beze změny\n") << arguments;
+    EXPECT_TRUE(ReadBytes(dir / "big.pas") == big) << arguments;
+    EXPECT_TRUE(TemporaryFiles().empty()) << arguments;
+    EXPECT_FALSE(fs::exists(dir / "big.bak")) << arguments;
+    EXPECT_FALSE(fs::exists(dir / "out.pas")) << arguments;
+  }
+}
+
+// A device or a FIFO where a source or a data file belongs is refused at once: nothing
+// waits for a writer that never comes or reads without end.
+TEST_F(KolvexfmtRealConditionsTest, DevicesAndFifosAreRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo((dir / "fifo.pas").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0644), 0);
+  fs::create_directories(dir / "tree");
+  ASSERT_EQ(::mkfifo((dir / "tree/pipe.pas").c_str(), 0644), 0);
+  WriteBytes(dir / "tree/a.pas", "begin\r\n  x;\r\nend.\r\n");
+  seconds = 20;  // a hang ends as a failure, not as a stuck suite
+  struct Case {
+    const char* arguments;
+    int exitCode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--check /dev/zero", 2, "/dev/zero: není obyčejný soubor"},
+      {"-i fifo.pas", 2, "fifo.pas: není obyčejný soubor"},
+      {"<sample.pas --words fifo.txt", 2, "kolvexfmt: "},
+      {"<sample.pas --separators /dev/zero", 2, "kolvexfmt: "},
+      {"--check tree", 0, ""},  // a FIFO met in a walk is no source
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Format(std::string(c.arguments) + " >/dev/null"), c.exitCode) << c.arguments << ": " << messages;
+    EXPECT_TRUE(messages.starts_with(c.message)) << c.arguments << ": " << messages;
+  }
+  WriteBytes(dir / "kolvex.cfg", "fifo.txt\r\nseparators.txt\r\n");
+  EXPECT_EQ(Format("<sample.pas >/dev/null"), 2) << messages;
+  EXPECT_NE(messages.find("fifo.txt"), std::string::npos) << messages;
+}
+
+// SIGTERM, SIGINT and SIGHUP end an in-place run by that signal, its temporary file
+// removed first; the source is whole, as it was or formatted.
+class SignalDuringAnInPlaceRunTest : public KolvexfmtRealConditionsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalDuringAnInPlaceRunTest, RemovesItsTemporaryFileAndEndsByTheSignal) {
+  const std::string big = WriteBigSource("big.pas");
+  const pid_t child = Start({"-i", "--backup", "--separators", "separators.txt", "big.pas"});
+  ASSERT_GT(child, 0);
+  const bool staging = WaitForStaging(child);
+  ::kill(child, GetParam());
+  const int exitCode = Wait(child);
+  if (!staging) GTEST_SKIP() << "the run ended before it could be stopped";
+  EXPECT_EQ(exitCode, 128 + GetParam()) << messages;
+  EXPECT_TRUE(TemporaryFiles().empty()) << TemporaryFiles().front();
+  const std::string after = ReadBytes(dir / "big.pas");
+  if (after != big) {
+    EXPECT_TRUE(ReadBytes(dir / "big.bak") == big) << "formatted, but the backup does not hold the source";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringAnInPlaceRunTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) {
+                           return std::string(info.param == SIGTERM ? "Sigterm" : info.param == SIGINT ? "Sigint" : "Sighup");
+                         });
 
 }  // namespace
 }  // namespace kolvex::e2e
