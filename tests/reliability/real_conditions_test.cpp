@@ -496,7 +496,9 @@ TEST_F(KolvexfmtRealConditionsTest, ThreadsThatCannotStartLeaveTheResultAsItIs) 
   const std::string expected = ReadBytes(dir / "out");
   ASSERT_EQ(free, 1) << messages;
   ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(Format(arguments, "", "prlimit --nproc=1 " + asUser), 1) << messages;
+  // The leak check of a sanitizer build runs on a thread of its own at the exit, which the
+  // limit forbids as well.
+  EXPECT_EQ(Format(arguments, "", "env ASAN_OPTIONS=detect_leaks=0 prlimit --nproc=1 " + asUser), 1) << messages;
   EXPECT_EQ(ReadBytes(dir / "out"), expected);
   EXPECT_EQ(messages, "");
 }
