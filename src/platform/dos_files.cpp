@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <mutex>
 #include <unordered_map>
@@ -582,6 +583,15 @@ int DosFileSystem::Rename(const CountedString& from, const CountedString& to) co
   std::string hostFrom, hostTo;
   if (result = Resolve(from, hostFrom); result != kDosOk) return result;
   if (result = ResolveForCreate(to, hostTo); result != kDosOk) return result;
+  // A DOS name is the file itself. Renamed, a symbolic link would take its name along and
+  // leave the file under the name it leads to, which the caller may be about to create
+  // anew: the file it finally leads to gets the new name instead.
+  struct stat info;
+  if (::lstat(hostFrom.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    char target[PATH_MAX];
+    if (::realpath(hostFrom.c_str(), target) == nullptr) return ErrorForPath(errno, hostFrom);
+    hostFrom = target;
+  }
   // An existing target (also the file itself, or one spelled in another case) is never
   // replaced, whatever the file system's rename would do with it.
   if (Exists(hostTo)) return kFileAccessDenied;

@@ -75,7 +75,8 @@ class DosFileSystem {
   int Create(const CountedString& path, int& fd) const;  // creates or truncates
   int Delete(const CountedString& path) const;
   // Never replaces: fails with kFileAccessDenied when the target exists (in any case of its
-  // name), and then both files are as they were.
+  // name), and then both files are as they were. A symbolic link as from renames the file
+  // it finally leads to (the link is left as it is).
   int Rename(const CountedString& from, const CountedString& to) const;
 
  private:

@@ -1,5 +1,7 @@
 // Preparing the files of a run. The output is never created over the input: when both name
-// one file, the input is first renamed to its backup and read from there.
+// one host file (by any of its names: a hard link, a symbolic link either way, an 8.3 alias,
+// a path with ".."), the file is first renamed to its backup and read from there, and the
+// output is a new file.
 #include "run/prepare_files.h"
 
 #include <sys/stat.h>
@@ -52,12 +54,30 @@ void MakeBackup(ProgramSettings& settings) {
   settings.inputPath = backupPath;
 }
 
-void OpenBothFiles(RunState& run) {
+// Whether the output's name still leads to the open input: a second name of the file
+// (a hard link, a symbolic link to the backup) that creating the output would empty.
+bool OutputLeadsToInput(const CountedString& outputPath, int inputFd) {
+  std::string hostOutput;
+  struct stat output {}, input {};
+  return Dos().Resolve(outputPath, hostOutput) == kDosOk && ::stat(hostOutput.c_str(), &output) == 0 &&
+         ::fstat(inputFd, &input) == 0 && output.st_dev == input.st_dev && output.st_ino == input.st_ino;
+}
+
+// The output is always a new file, never the input under another name. After a backup the
+// backup's name holds the input, so another name of it is only taken away; without one,
+// the input would lose its only name, and the run stops before anything is written.
+void OpenBothFiles(RunState& run, bool backedUp) {
   int fd = -1;
   if (const int error = Dos().OpenRead(run.settings.inputPath, fd); error != kDosOk) {
     RaiseRunTimeError(error, run.settings.inputPath);
   }
   run.inputFile.emplace(fd, run.settings.inputPath);
+  if (OutputLeadsToInput(run.settings.outputPath, fd)) {
+    if (!backedUp) RaiseRunTimeError(kFileAccessDenied, run.settings.outputPath);
+    if (const int error = Dos().Delete(run.settings.outputPath); error != kDosOk) {
+      RaiseRunTimeError(error, run.settings.outputPath);
+    }
+  }
   if (const int error = Dos().Create(run.settings.outputPath, fd); error != kDosOk) {
     RaiseRunTimeError(error, run.settings.outputPath);
   }
@@ -87,8 +107,9 @@ void PrepareFiles() {
   run.formatter->ResetState();
   run.lineNumber = 0;
 
-  if (NameSameFile(run.settings.inputPath, run.settings.outputPath)) MakeBackup(run.settings);
-  OpenBothFiles(run);
+  const bool backedUp = NameSameFile(run.settings.inputPath, run.settings.outputPath);
+  if (backedUp) MakeBackup(run.settings);
+  OpenBothFiles(run, backedUp);
 }
 
 }  // namespace kolvex

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "run/run_control.h"
 #include "run/run_test_support.h"
@@ -96,6 +98,95 @@ TEST_F(InPlaceTest, DifferentOutputFileIsTruncatedAndRewritten) {
   EXPECT_EQ(drive.Read("WORK/out.pas"), kFormatted);
   EXPECT_EQ(drive.Read("WORK/test.pas"), kSource);
   EXPECT_FALSE(drive.Exists("WORK/test.bak"));
+}
+
+// One host file under two names, input and output: whatever the shape, the original bytes
+// must end whole under the backup name and the output be a new, formatted file.
+struct SameFileCase {
+  const char* name;
+  void (*make)(const MappedDrive&);  // makes WORK/a.pas and its second name
+  const char* outputTyped;
+  const char* hostOutput;  // where the formatted text must be
+};
+
+void MakeHardLink(const MappedDrive& drive) {
+  ASSERT_EQ(link(drive.Host("WORK/a.pas").c_str(), drive.Host("WORK/b.pas").c_str()), 0);
+}
+
+void MakeHardLinkInAnotherDirectory(const MappedDrive& drive) {
+  drive.Write("OUT/keep.txt", "");
+  ASSERT_EQ(link(drive.Host("WORK/a.pas").c_str(), drive.Host("OUT/b.pas").c_str()), 0);
+}
+
+// As "mv a.pas b.pas; ln -s b.pas a.pas": the input is a link to the output.
+void MakeInputALinkToTheOutput(const MappedDrive& drive) {
+  std::filesystem::rename(drive.Host("WORK/a.pas"), drive.Host("WORK/b.pas"));
+  std::filesystem::create_symlink("b.pas", drive.Host("WORK/a.pas"));
+}
+
+void MakeInputALinkToTheOutputElsewhere(const MappedDrive& drive) {
+  drive.Write("OUT/keep.txt", "");
+  std::filesystem::rename(drive.Host("WORK/a.pas"), drive.Host("OUT/b.pas"));
+  std::filesystem::create_symlink("../OUT/b.pas", drive.Host("WORK/a.pas"));
+}
+
+void MakeOutputALinkToTheInput(const MappedDrive& drive) {
+  std::filesystem::create_symlink("a.pas", drive.Host("WORK/b.pas"));
+}
+
+void MakeSubdirectory(const MappedDrive& drive) { drive.Write("WORK/SUB/keep.txt", ""); }
+
+class SameHostFileTest : public InPlaceTest, public ::testing::WithParamInterface<SameFileCase> {};
+
+TEST_P(SameHostFileTest, TheBackupHoldsTheOriginalAndTheOutputIsANewFile) {
+  const SameFileCase& c = GetParam();
+  drive.Write("WORK/a.pas", kSource);
+  c.make(drive);
+  const RunOutcome outcome = RunInPlace(CountedString("C:\\WORK\\a.pas"), CountedString(c.outputTyped));
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.errorReport;
+  EXPECT_EQ(drive.Read("WORK/a.bak"), kSource);
+  EXPECT_FALSE(std::filesystem::is_symlink(drive.Host("WORK/a.bak")));
+  EXPECT_EQ(drive.Read(c.hostOutput), kFormatted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SameHostFileTest,
+    ::testing::Values(SameFileCase{"HardLink", MakeHardLink, "C:\\WORK\\b.pas", "WORK/b.pas"},
+                      SameFileCase{"HardLinkInAnotherDirectory", MakeHardLinkInAnotherDirectory, "C:\\OUT\\b.pas",
+                                   "OUT/b.pas"},
+                      SameFileCase{"InputALinkToTheOutput", MakeInputALinkToTheOutput, "C:\\WORK\\b.pas", "WORK/b.pas"},
+                      SameFileCase{"InputALinkToTheOutputElsewhere", MakeInputALinkToTheOutputElsewhere,
+                                   "C:\\OUT\\b.pas", "OUT/b.pas"},
+                      SameFileCase{"OutputALinkToTheInput", MakeOutputALinkToTheInput, "C:\\WORK\\b.pas", "WORK/b.pas"},
+                      SameFileCase{"DotDotPath", MakeSubdirectory, "C:\\WORK\\SUB\\..\\a.pas", "WORK/a.pas"},
+                      SameFileCase{"DotDotRelative", MakeSubdirectory, "SUB\\..\\a.pas", "WORK/a.pas"}),
+    [](const ::testing::TestParamInfo<SameFileCase>& info) { return std::string(info.param.name); });
+
+// The 8.3 alias (as a name picked in the file prompt's list gives it) and the long name:
+// the alias cannot be typed, so the files are prepared with the two paths set directly.
+TEST_F(InPlaceTest, AnAliasAndItsLongNameKeepTheOriginalInTheBackup) {
+  drive.Write("WORK/longername.pas", kSource);
+  std::vector<DirectoryEntry> entries;
+  ASSERT_EQ(Dos().FindEntries(CountedString("C:\\WORK"), entries), kDosOk);
+  std::string alias;
+  for (const DirectoryEntry& entry : entries) {
+    if (entry.hostName == "longername.pas") alias = LowerCaseString(entry.name).Str();
+  }
+  ASSERT_FALSE(alias.empty() || alias == "longername.pas");
+  RunState& run = TheRun();
+  run = RunState();
+  run.settings = TestSettings();
+  run.settings.inputPath = CountedString("C:\\WORK\\" + alias);
+  run.settings.outputPath = CountedString("C:\\WORK\\longername.pas");
+  PrepareFiles();
+  const std::string backup = alias.substr(0, alias.rfind('.')) + ".bak";
+  EXPECT_EQ(run.settings.inputPath, CountedString("C:\\WORK\\" + backup));
+  run.outputFile->WriteLine("formatted");
+  run.outputFile->Close();
+  run.inputFile->Close();
+  EXPECT_EQ(drive.Read("WORK/" + backup), kSource);
+  EXPECT_EQ(drive.Read("WORK/longername.pas"), "formatted\r\n");
+  run = RunState();
 }
 
 TEST(NameSameFile, TellsOneFileByAnyOfItsNames) {
