@@ -189,11 +189,10 @@ void RunOne(const FuzzInput& input) {
 
   EngineCallbacks callbacks;
   // First-occurrence spelling and automatic splitting never ask the user.
-  callbacks.askSpelling = [](const CountedString&, const CountedString&, uint8_t) -> CountedString {
+  callbacks.askSpelling = [](const CountedString&) -> std::optional<CountedString> {
     Fail("the spelling prompt was asked for under the first-occurrence policy");
   };
-  callbacks.editLongLine = [](const CountedString&) -> uint8_t { Fail("a manual split was asked for"); };
-  callbacks.confirmQuit = [] { Fail("the quit question was asked"); };
+  callbacks.editLongLine = [](const CountedString&) -> std::optional<uint8_t> { Fail("a manual split was asked for"); };
   uint32_t unbalancedReports = 0;
   callbacks.reportUnbalancedEnd = [&] { ++unbalancedReports; };
 
@@ -270,6 +269,8 @@ void RunOne(const FuzzInput& input) {
     case LoopEnd::LineTooLong:
       Check(result.inputLine >= 1 && result.inputLine <= inputLines.size(), "the long line names no input line");
       break;
+    case LoopEnd::Quit:
+      Fail("the run was ended as if by the user");
   }
 
   // Input lines hold no CR or LF, so every CR LF of the output is a line end.

@@ -73,7 +73,8 @@ void Formatter::CloseSection(CountedString& out) {
 BlockEntry Formatter::PopBlock() { return kolvex::PopBlock(state_.blockStack, callbacks_.reportUnbalancedEnd); }
 
 // The text pushed back leaves the state with the result, so that the state holds none
-// between two lines. After an unbalanced end the rest of the line is not looked at.
+// between two lines. After an unbalanced end, or when the user ends the run at a prompt,
+// the rest of the line is not looked at.
 FormattedLine Formatter::FormatLine(const CountedString& line) {
   FormattedLine result;
   state_.lineOverflowed = false;
@@ -82,6 +83,10 @@ FormattedLine Formatter::FormatLine(const CountedString& line) {
   } catch (const UnbalancedEndStop&) {
     state_.pendingLine.Clear();
     result.stop = LineStop::UnbalancedEnd;
+    return result;
+  } catch (const UserQuitStop&) {
+    state_.pendingLine.Clear();
+    result.stop = LineStop::Quit;
     return result;
   }
   if (state_.lineOverflowed) result.stop = LineStop::Overflowed;

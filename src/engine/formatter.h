@@ -21,17 +21,18 @@
 
 namespace kolvex {
 
+// One question per event and one answer. How the user is asked, asked again after an
+// answer that will not do, or offered to end the run is the caller's; an answer of nothing
+// means that the user chose to end the run there, and FormatLine or SplitLongLine then
+// says so to the loop.
 struct EngineCallbacks {
-  // The spelling prompt of the ask-the-user policy: a field that starts with answer and
-  // accepts only allowedChars, fieldWidth columns wide. Returns the edited answer, or the
-  // empty text after Esc.
-  std::function<CountedString(const CountedString& answer, const CountedString& allowedChars,
-                              uint8_t fieldWidth)> askSpelling;
-  // The quit question; returns only when the user wants to go on.
-  std::function<void()> confirmQuit;
+  // The ask-the-user policy: the spelling of a word that the words list lacks, given as
+  // written; the answer is the same word, its letters in any case.
+  std::function<std::optional<CountedString>(const CountedString& word)> askSpelling;
   // The manual split: text is the first maxLineLength + 1 characters of the line; the
-  // result is the number of characters to keep in the piece (0..length - 1).
-  std::function<uint8_t(const CountedString& text)> editLongLine;
+  // answer is the number of characters to keep in the piece, a choice that
+  // SplitChoiceAccepted (line_splitting.h) takes.
+  std::function<std::optional<uint8_t>(const CountedString& text)> editLongLine;
   // An end or until without an open block. The line is not written and the run ends
   // after the call: FormatLine's result says so.
   std::function<void()> reportUnbalancedEnd;
@@ -42,6 +43,7 @@ enum class LineStop : uint8_t {
   None,
   Overflowed,     // the line, or the text pushed back from it, needed more than 255 bytes
   UnbalancedEnd,  // an end or until without an open block, reported through the callbacks
+  Quit,           // the user chose to end the run at the spelling prompt
 };
 
 // What FormatLine made of one line.
@@ -85,12 +87,14 @@ class Formatter {
   // a stop must not be written (its text may have lost bytes) and ends the run.
   FormattedLine FormatLine(const CountedString& line);
   // Cuts the piece to be written now off the front of a line longer than maxLineLength;
-  // line keeps the rest, which is always shorter than the line was.
-  void SplitLongLine(CountedString& line, CountedString& piece);
+  // line keeps the rest, which is always shorter than the line was. False, and both left
+  // as they were, when the user chose to end the run at the manual split.
+  bool SplitLongLine(CountedString& line, CountedString& piece);
 
   // The spelling of a word: the words list's, else the first occurrence's or the user's
-  // (unknownWordPolicy), which is added to the list. May ask the user and end the run.
-  CountedString SpellWord(const CountedString& word);
+  // (unknownWordPolicy), which is added to the list. Nothing, and nothing added, when the
+  // user chose to end the run at the prompt.
+  std::optional<CountedString> SpellWord(const CountedString& word);
   // The comment at the front of text (or the part of an open one up to its end, or all of
   // text while it goes on), as a view into text's bytes; text moves past it, and
   // pendingLine gets what follows. Empty, and nothing changed, when no comment is open or
@@ -136,7 +140,6 @@ class Formatter {
   // SpellWord of a word whose lowercase form the caller has made already; the spelling as
   // the words list holds it, valid until the list next changes.
   std::string_view SpellWord(std::string_view word, const CountedString& key);
-  CountedString AskSpelling(std::string_view word, const CountedString& key);
 
   // Every text that goes into out or pendingLine is appended here, so that a line which
   // cannot hold it is noted in lineOverflowed.
@@ -147,6 +150,10 @@ class Formatter {
   void CutLastLevel(CountedString& out) const;
   void CutFirstLevel(CountedString& out) const;
 };
+
+// Thrown by SpellWord when the user chose to end the run at the prompt; FormatLine and the
+// public SpellWord catch it, so that it never leaves the engine.
+struct UserQuitStop {};
 
 // UnbalancedEndStop, thrown by the engine's steps after an unbalanced end was reported
 // (FormatLine catches it), is declared with the block stack in formatter_state.h.

@@ -18,27 +18,30 @@ void WriteOutputLine(const LineSink& output, const LineLoopHooks& hooks, const C
 }
 
 // Pieces go out while the rest is longer than maxLineLength; every call of SplitLongLine
-// leaves a shorter rest, so this ends.
-void WriteSplitLine(Formatter& formatter, const LineSink& output, const LineLoopHooks& hooks,
+// leaves a shorter rest, so this ends. False when the user ended the run at a split.
+bool WriteSplitLine(Formatter& formatter, const LineSink& output, const LineLoopHooks& hooks,
                     const CountedString& formatted) {
   const uint8_t maxLineLength = formatter.settings().maxLineLength;
   if (formatted.Length() <= maxLineLength) {
     WriteOutputLine(output, hooks, formatted);
-    return;
+    return true;
   }
   CountedString line = formatted;
   while (line.Length() > maxLineLength) {
     const CountedString whole = line;
     CountedString piece;
-    formatter.SplitLongLine(line, piece);
+    if (!formatter.SplitLongLine(line, piece)) return false;
     if (hooks.lineSplit) hooks.lineSplit(whole, piece, line);
     WriteOutputLine(output, hooks, piece);
   }
   WriteOutputLine(output, hooks, line);
+  return true;
 }
 
 LoopEnd EndOf(LineStop stop) {
-  return stop == LineStop::UnbalancedEnd ? LoopEnd::UnbalancedEnd : LoopEnd::LineTooLong;
+  if (stop == LineStop::UnbalancedEnd) return LoopEnd::UnbalancedEnd;
+  if (stop == LineStop::Quit) return LoopEnd::Quit;
+  return LoopEnd::LineTooLong;
 }
 
 }  // namespace
@@ -64,7 +67,7 @@ LoopResult RunLineLoop(Formatter& formatter, const LineSource& input, const Line
     if (result.stop != LineStop::None) return {EndOf(result.stop), lineFrom};
     if (hooks.lineFormatted) hooks.lineFormatted(line, result);
 
-    WriteSplitLine(formatter, output, hooks, result.text);
+    if (!WriteSplitLine(formatter, output, hooks, result.text)) return {LoopEnd::Quit, lineFrom};
     pushedBack = !result.pushedBack.Empty();
     if (pushedBack) line.Assign(result.pushedBack.View());
     if (hooks.afterLine) hooks.afterLine();

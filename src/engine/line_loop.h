@@ -31,6 +31,8 @@ enum class LoopEnd {
   Finished,       // the input and the pushed-back text are used up
   UnbalancedEnd,  // an end or until without an open block; that line is not written
   LineTooLong,    // a line longer than 255 bytes as read or as formatted; not written
+  Quit,           // the user chose to end the run at one of the engine's questions; the
+                  // line asked about is not written (its pieces before the question are)
 };
 
 struct LoopResult {

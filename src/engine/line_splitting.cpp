@@ -97,7 +97,7 @@ bool AnySplitChoiceAccepted(const CountedString& line, uint8_t m) {
   return false;
 }
 
-void Formatter::SplitLongLine(CountedString& line, CountedString& piece) {
+bool Formatter::SplitLongLine(CountedString& line, CountedString& piece) {
   const uint8_t m = settings_.maxLineLength;
 
   bool quoteOpen = QuoteOpenAfter(line, m);
@@ -105,9 +105,9 @@ void Formatter::SplitLongLine(CountedString& line, CountedString& piece) {
   if (settings_.autoSplit) {
     s = quoteOpen ? m : LastBreakPosition(line, m);
   } else if (AnySplitChoiceAccepted(line, m)) {
-    do {
-      s = callbacks_.editLongLine(CopyRange(line, 1, static_cast<uint8_t>(m + 1)));
-    } while (!SplitChoiceAccepted(line, s, m));
+    const std::optional<uint8_t> choice = callbacks_.editLongLine(CopyRange(line, 1, static_cast<uint8_t>(m + 1)));
+    if (!choice) return false;
+    s = *choice;
     quoteOpen = QuoteOpenAfter(line, s);
   } else {
     // No delimiter in the first m + 1 characters: the window would refuse every choice and
@@ -135,6 +135,7 @@ void Formatter::SplitLongLine(CountedString& line, CountedString& piece) {
     if (next.Length() >= line.Length()) next.indent = 0;
   }
   line = next.Line();
+  return true;
 }
 
 }  // namespace kolvex

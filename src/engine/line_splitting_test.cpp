@@ -117,18 +117,26 @@ void PrintTo(const ManualCase& c, std::ostream* os) { *os << c.name; }
 
 class ManualSplitTest : public ::testing::TestWithParam<ManualCase> {};
 
-TEST_P(ManualSplitTest, AsksUntilAChoiceIsAccepted) {
+// The engine asks once; the caller asks again until SplitChoiceAccepted takes the choice,
+// and the text it was given is enough to tell.
+TEST_P(ManualSplitTest, AsksOnceWithTheTextThatTellsWhichChoiceIsAccepted) {
   const ManualCase& c = GetParam();
   size_t asked = 0;
+  int questions = 0;
   EngineCallbacks callbacks;
-  callbacks.editLongLine = [&](const CountedString& text) {
+  callbacks.editLongLine = [&](const CountedString& text) -> std::optional<uint8_t> {
+    ++questions;
     EXPECT_EQ(text.Str(), c.line.substr(0, kMax + 1));
-    if (asked >= c.choices.size()) throw std::runtime_error("asked once more than the answers given");
-    return c.choices[asked++];
+    for (;;) {
+      if (asked >= c.choices.size()) throw std::runtime_error("asked once more than the answers given");
+      const uint8_t choice = c.choices[asked++];
+      if (SplitChoiceAccepted(text, choice, kMax)) return choice;
+    }
   };
   Formatter formatter(SplitSettings(false), {}, {}, callbacks);
   const SplitResult result = SplitOnce(formatter, c.line);
   EXPECT_EQ(asked, c.choices.size());
+  EXPECT_EQ(questions, c.choices.empty() ? 0 : 1);
   EXPECT_EQ(result.piece, c.piece);
   EXPECT_EQ(result.rest, c.rest);
 }
@@ -159,6 +167,17 @@ INSTANTIATE_TEST_SUITE_P(
         ManualCase{"InsideALiteralBrokenAtMMinus2", "  s := 'ab " + Rep(66, 'q') + "';", {13, 11},
                    "  s := 'ab " + Rep(47, 'q') + "'+", "  '" + Rep(19, 'q') + "';"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ManualSplitTest, NoAnswerLeavesTheLineAsItWasForTheRunToEnd) {
+  EngineCallbacks callbacks;
+  callbacks.editLongLine = [](const CountedString&) -> std::optional<uint8_t> { return std::nullopt; };
+  Formatter formatter(SplitSettings(false), {}, {}, callbacks);
+  CountedString line(kStatement);
+  CountedString piece("before");
+  EXPECT_FALSE(formatter.SplitLongLine(line, piece));
+  EXPECT_EQ(line.Str(), kStatement);
+  EXPECT_EQ(piece.Str(), "before");
+}
 
 TEST(SplitChoiceTest, AcceptanceFollowsDelimitersAndTwoCharacterOperators) {
   const CountedString line("a:=b<=c>=d<>e f,g" + Rep(50, 'h'));

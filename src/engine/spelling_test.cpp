@@ -1,8 +1,9 @@
 // SpellWord under both policies: the words list's spelling, the first occurrence, and the
-// prompt of the ask-the-user policy with a scripted user.
+// one question of the ask-the-user policy, answered by a scripted caller.
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ using test::Options;
 
 std::vector<std::string> Spell(Formatter& formatter, const Lines& words) {
   std::vector<std::string> spelled;
-  for (const std::string& word : words) spelled.push_back(formatter.SpellWord(CountedString(word)).Str());
+  for (const std::string& word : words) spelled.push_back(formatter.SpellWord(CountedString(word)).value().Str());
   return spelled;
 }
 
@@ -59,93 +60,63 @@ TEST(SpellWord, WordsInCommentsAndStringsAreNeverSpelled) {
   EXPECT_EQ(formatter.wordList().Size(), 1u);
 }
 
-// The user at the spelling prompt: each answer in turn; at the quit question, whether to go
-// on. Records what each prompt showed.
+// The caller of the spelling prompt: each answer in turn (nothing: the user ends the run).
+// Records the word of each question.
 struct ScriptedUser {
-  struct Prompt {
-    std::string answer;
-    std::string allowedChars;
-    int fieldWidth;
-  };
-  std::deque<std::string> answers{};
-  std::deque<bool> goOn{};  // at each quit question: true is "Ne"
-  std::vector<Prompt> prompts{};
-  int quitQuestions = 0;
+  std::deque<std::optional<std::string>> answers{};
+  std::vector<std::string> asked{};
 
   EngineCallbacks Callbacks() {
     EngineCallbacks callbacks;
-    callbacks.askSpelling = [this](const CountedString& answer, const CountedString& allowed, uint8_t width) {
-      prompts.push_back({answer.Str(), allowed.Str(), width});
+    callbacks.askSpelling = [this](const CountedString& word) -> std::optional<CountedString> {
+      asked.push_back(word.Str());
       if (answers.empty()) throw std::runtime_error("the prompt came once more than expected");
-      const std::string next = answers.front();
+      const std::optional<std::string> next = answers.front();
       answers.pop_front();
-      return CountedString(next);
-    };
-    callbacks.confirmQuit = [this] {
-      ++quitQuestions;
-      const bool next = !goOn.empty() && goOn.front();
-      if (!goOn.empty()) goOn.pop_front();
-      if (!next) throw QuitRun{};
+      if (!next) return std::nullopt;
+      return CountedString(*next);
     };
     return callbacks;
   }
-  struct QuitRun {};
 };
 
 Formatter AskingFormatter(ScriptedUser& user, const Lines& words = {}) {
   return test::MakeFormatter({.words = words, .policy = AskUser}, user.Callbacks());
 }
 
-TEST(SpellWord, AskUserPromptsOnceForAnUnknownWord) {
+TEST(SpellWord, AskUserAsksOnceForAnUnknownWordAsWritten) {
   ScriptedUser user{.answers = {"Counter"}};
-  Formatter formatter = AskingFormatter(user);
-  EXPECT_EQ(Spell(formatter, {"counter", "COUNTER"}), (Lines{"Counter", "Counter"}));
-  ASSERT_EQ(user.prompts.size(), 1u);
-  EXPECT_EQ(user.prompts[0].answer, "counter");
-  EXPECT_EQ(user.prompts[0].allowedChars, "counterCOUNTER");
-  EXPECT_EQ(user.prompts[0].fieldWidth, 9);
+  Formatter formatter = AskingFormatter(user, {"Known"});
+  EXPECT_EQ(Spell(formatter, {"counter", "COUNTER", "KNOWN"}), (Lines{"Counter", "Counter", "Known"}));
+  EXPECT_EQ(user.asked, Lines{"counter"});
 }
 
 TEST(SpellWord, AskUserAcceptingTheWordUnchangedKeepsItsSpelling) {
   ScriptedUser user{.answers = {"MyVar"}};
   Formatter formatter = AskingFormatter(user);
   EXPECT_EQ(Spell(formatter, {"MyVar", "myvar"}), (Lines{"MyVar", "MyVar"}));
-  EXPECT_EQ(user.prompts.size(), 1u);
+  EXPECT_EQ(user.asked.size(), 1u);
 }
 
-TEST(SpellWord, AskUserRefusesAnotherWordAndOffersItForCorrection) {
-  ScriptedUser user{.answers = {"Abb", "ABA"}};
-  Formatter formatter = AskingFormatter(user);
-  EXPECT_EQ(Spell(formatter, {"aba"}), Lines{"ABA"});
-  ASSERT_EQ(user.prompts.size(), 2u);
-  EXPECT_EQ(user.prompts[1].answer, "Abb");
-  EXPECT_EQ(user.quitQuestions, 0);
-}
-
-TEST(SpellWord, AskUserEmptyAnswerAsksWhetherToQuit) {
-  ScriptedUser user{.answers = {"", "X1"}, .goOn = {true}};
-  Formatter formatter = AskingFormatter(user);
-  EXPECT_EQ(Spell(formatter, {"x1"}), Lines{"X1"});
-  EXPECT_EQ(user.quitQuestions, 1);
-  ASSERT_EQ(user.prompts.size(), 2u);
-  EXPECT_EQ(user.prompts[1].answer, "x1");  // the word as written again
-  EXPECT_EQ(user.prompts[1].allowedChars, "x1X1");
-}
-
-TEST(SpellWord, AskUserQuittingEndsTheRunWithoutRecordingTheWord) {
-  ScriptedUser user{.answers = {""}, .goOn = {false}};
+TEST(SpellWord, AskUserEndingTheRunRecordsNoSpelling) {
+  ScriptedUser user{.answers = {std::nullopt}};
   Formatter formatter = AskingFormatter(user, {"Known"});
-  EXPECT_THROW(formatter.SpellWord(CountedString("my_var")), ScriptedUser::QuitRun);
-  EXPECT_EQ(user.quitQuestions, 1);
+  EXPECT_EQ(formatter.SpellWord(CountedString("my_var")), std::nullopt);
   EXPECT_EQ(formatter.wordList().Size(), 1u);
 }
 
-TEST(SpellWord, AskUserAllowsTheWordsCharactersInBothCases) {
-  ScriptedUser user{.answers = {"My_Var2"}};
+// The line asked about is not written and nothing of it is pushed back; no later word of
+// it is asked about.
+TEST(SpellWord, AskUserEndingTheRunStopsTheLine) {
+  ScriptedUser user{.answers = {"Alpha", std::nullopt}};
   Formatter formatter = AskingFormatter(user);
-  EXPECT_EQ(Spell(formatter, {"my_VAR2"}), Lines{"My_Var2"});
-  EXPECT_EQ(user.prompts[0].allowedChars, "my_var2MY_VAR2");
-  EXPECT_EQ(user.prompts[0].fieldWidth, 9);
+  const FormattedLine result = formatter.FormatLine(CountedString("alpha; beta gamma"));
+  EXPECT_EQ(result.stop, LineStop::None);
+  EXPECT_EQ(result.pushedBack.Str(), "beta gamma");
+  const FormattedLine stopped = formatter.FormatLine(result.pushedBack);
+  EXPECT_EQ(stopped.stop, LineStop::Quit);
+  EXPECT_TRUE(stopped.pushedBack.Empty());
+  EXPECT_EQ(user.asked, (Lines{"alpha", "beta"}));
 }
 
 }  // namespace

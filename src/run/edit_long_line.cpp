@@ -55,7 +55,7 @@ void MoveCursor(uint8_t scanCode, int length, int& cursorPos, int& firstVisible)
 
 }  // namespace
 
-uint8_t EditLongLine(const CountedString& text) {
+std::optional<uint8_t> EditLongLine(const CountedString& text) {
   CursorState saved;
   SaveCursor(saved);
   TextWindow window(2, 10, 79, 13, 12, 4, CountedString(), 1);
@@ -67,6 +67,7 @@ uint8_t EditLongLine(const CountedString& text) {
   const int length = text.Length();
   int cursorPos = 1;
   int firstVisible = 1;
+  bool chosen = false;  // Enter, not the end of the run
   DrawEditRow(text, firstVisible);
   for (;;) {
     TheConsole().GotoXY(static_cast<uint8_t>(kFirstColumn + cursorPos - firstVisible), kEditRow);
@@ -75,14 +76,16 @@ uint8_t EditLongLine(const CountedString& text) {
       MoveCursor(ReadKey(), length, cursorPos, firstVisible);
       DrawEditRow(text, firstVisible);
     } else if (key == kKeyEsc) {
-      ConfirmQuit();
+      if (QuitChosen()) break;
     } else if (key == kKeyEnter) {
+      chosen = true;
       break;
     }
   }
 
   window.Close();
   RestoreCursor(saved);
+  if (!chosen) return std::nullopt;
   return static_cast<uint8_t>(cursorPos - 1);
 }
 

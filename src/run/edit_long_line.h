@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "util/counted_string.h"
 
@@ -11,8 +12,9 @@ namespace kolvex {
 
 // text is the first maxLineLength + 1 characters of the line (61 to 138). Returns the
 // position before the cursor's character when Enter was pressed: 0 to length - 1. Esc asks
-// whether to quit; going on leaves the window as it was. The screen under the window, the
-// cursor and the colours are as before on return.
-uint8_t EditLongLine(const CountedString& text);
+// whether to quit: "Ano" returns nothing (the caller ends the run), going on leaves the
+// window as it was. The screen under the window, the cursor and the colours are as before
+// on return.
+std::optional<uint8_t> EditLongLine(const CountedString& text);
 
 }  // namespace kolvex

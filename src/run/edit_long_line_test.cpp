@@ -138,12 +138,15 @@ TEST(EditLongLine, EscThenNeKeepsTheWindowAndTheCursor) {
   EXPECT_EQ(EditLongLine(Text(61)), 3);
 }
 
-TEST(EditLongLine, EscThenAnoEndsTheRun) {
+// The run is ended by the caller; the window is gone as after a choice.
+TEST(EditLongLine, EscThenAnoGivesNoChoiceAndLeavesTheScreenAsItWas) {
   TheRun() = RunState();
   ScriptedPlatform p;
+  const auto cells = TheConsole().screenCells;
   p.Key(kKeyEsc).ExtendedKey(kScanLeft).Key(kKeyEnter);
-  EXPECT_THROW(EditLongLine(Text(61)), ProgramExit);
-  EXPECT_EQ(RowText(1, 1, 33), kFarewellLine);
+  EXPECT_EQ(EditLongLine(Text(61)), std::nullopt);
+  EXPECT_EQ(TheConsole().screenCells, cells);
+  EXPECT_EQ(p.KeysLeft(), 0u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "dialogs/input_line.h"
 #include "dialogs/message_box.h"
 #include "engine/line_loop.h"
+#include "engine/line_splitting.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
@@ -49,10 +50,14 @@ void Shutdown() {
   throw ProgramExit{0};
 }
 
-void ConfirmQuit() {
+bool QuitChosen() {
   uint8_t choice = 2;  // "Ne" preselected
   AskChoice(kam("Opravdu chcete ukončit program?"), choice, 4, kButtonsInRow, kam("Ano|Ne|"));
-  if (choice < 2) Shutdown();
+  return choice < 2;
+}
+
+void ConfirmQuit() {
+  if (QuitChosen()) Shutdown();
 }
 
 // ---- The echo ------------------------------------------------------------------------
@@ -72,26 +77,50 @@ void FlushEcho() { TheEcho().Flush(TheConsole()); }
 
 // ---- The engine's questions ----------------------------------------------------------
 
+std::optional<CountedString> AskSpelling(const CountedString& word) {
+  const CountedString key = LowerCaseString(word);
+  const CountedString allowedChars = key + UpperCaseString(key);
+  const uint8_t fieldWidth = static_cast<uint8_t>(word.Length() + 2);
+  CountedString answer;
+  for (;;) {
+    if (answer.Empty()) answer = word;
+    AskText(kam("Zadejte správně (velké/malé písmena):"), answer, allowedChars, 4, fieldWidth);
+    if (answer.Empty()) {
+      if (QuitChosen()) return std::nullopt;
+      continue;
+    }
+    if (LowerCaseString(answer) == key) return answer;
+  }
+}
+
+namespace {
+
+// The manual split, opened again on every choice that the engine would refuse.
+std::optional<uint8_t> AskSplit(const CountedString& text) {
+  const auto maxLineLength = static_cast<uint8_t>(text.Length() - 1);
+  for (;;) {
+    const std::optional<uint8_t> choice = EditLongLine(text);
+    if (!choice || SplitChoiceAccepted(text, *choice, maxLineLength)) return choice;
+  }
+}
+
+}  // namespace
+
+// Every question shows the lines echoed so far first. After the unbalanced end's message
+// the loop ends and the run with it.
 EngineCallbacks InteractiveCallbacks() {
   EngineCallbacks callbacks;
-  callbacks.askSpelling = [](const CountedString& answer, const CountedString& allowedChars, uint8_t fieldWidth) {
+  callbacks.askSpelling = [](const CountedString& word) {
     FlushEcho();
-    CountedString text = answer;
-    AskText(kam("Zadejte správně (velké/malé písmena):"), text, allowedChars, 4, fieldWidth);
-    return text;
-  };
-  callbacks.confirmQuit = [] {
-    FlushEcho();
-    ConfirmQuit();
+    return AskSpelling(word);
   };
   callbacks.editLongLine = [](const CountedString& text) {
     FlushEcho();
-    return EditLongLine(text);
+    return AskSplit(text);
   };
   callbacks.reportUnbalancedEnd = [] {
     FlushEcho();
     ShowMessage(kam("Někde chybí BEGIN nebo je navíc END"), 4);
-    Shutdown();
   };
   return callbacks;
 }
@@ -164,9 +193,8 @@ void PollBetweenLines() {
   switch (result.end) {
     case LoopEnd::Finished:
       ReportCompletion();
-    case LoopEnd::UnbalancedEnd:
-      // The engine's report ends the run itself; this is only reached if it did not.
-      ShowMessage(kam("Někde chybí BEGIN nebo je navíc END"), 4);
+    case LoopEnd::UnbalancedEnd:  // the engine's report showed the message
+    case LoopEnd::Quit:           // the user answered "Ano" at the quit question
       break;
     case LoopEnd::LineTooLong:
       ShowMessage(LineTooLongMessage(result.inputLine), 4);

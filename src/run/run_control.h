@@ -64,11 +64,19 @@ RunOutcome RunKolvex();
 // Frees the lists, closes the files once the loop has handled a line, resets the screen,
 // writes the farewell line and ends the run (throws ProgramExit{0}).
 [[noreturn]] void Shutdown();
-// "Opravdu chcete ukončit program?": returns only when the user wants to go on.
+// "Opravdu chcete ukončit program?": whether the user wants to end the run ("Ano" or Esc).
+bool QuitChosen();
+// The quit question; returns only when the user wants to go on, else Shutdown.
 void ConfirmQuit();
 
-// The engine's questions to the user, answered by the dialogs of this program.
+// The engine's questions to the user, answered by the dialogs of this program: each asked
+// again until the answer will do, and an empty answer offering to end the run.
 EngineCallbacks InteractiveCallbacks();
+// The spelling prompt for a word the words list lacks, asked until the answer is the same
+// word: the field takes only the word's own characters in either case; an empty answer
+// asks whether to quit and, when the run goes on, offers the word as written again, while
+// a different word comes back for correction. Nothing when the user ends the run.
+std::optional<CountedString> AskSpelling(const CountedString& word);
 
 // Hour x 3600 + minute x 60 + second.
 int32_t SecondsOfDay(const TimeOfDay& time);

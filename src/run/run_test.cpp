@@ -321,6 +321,18 @@ TEST_F(SpellingPromptTest, AnotherWordIsRefusedAndComesBackInTheField) {
   EXPECT_EQ(Output(), "COUNTER := COUNTER;\r\nx;\r\n");
 }
 
+// A letter that the word does not hold is not taken, so the answer is the word at once.
+TEST_F(SpellingPromptTest, TheFieldTakesOnlyTheWordsOwnLettersInEitherCase) {
+  StartAskingRun();
+  for (int i = 0; i < 7; ++i) p.Key(kKeyBackspace);
+  p.Text(CountedString("COUNqxTER"));
+  Answer(kKeyEnter);
+  AcceptX();
+  p.Key(kKeyEnter);
+  ExpectRegularEnd(Run());
+  EXPECT_EQ(Output(), "COUNTER := COUNTER;\r\nx;\r\n");
+}
+
 TEST_F(SpellingPromptTest, EscThenNeAsksAgainWithTheWordAsWritten) {
   StartAskingRun();
   p.Key(kKeyBackspace).Key(kKeyEsc);

@@ -146,6 +146,7 @@ Tally FormatCorpus(const std::vector<fs::path>& files, const Settings& settings)
       case LoopEnd::Finished: ++tally.finished; break;
       case LoopEnd::UnbalancedEnd: ++tally.unbalancedEnd; break;
       case LoopEnd::LineTooLong: ++tally.lineTooLong; break;
+      case LoopEnd::Quit: ADD_FAILURE() << path << ": the run was ended as if by the user"; break;
     }
     tally.faults += faulty;
     tally.digest.Add(TakeOutput(outputFd));
