@@ -30,6 +30,7 @@
 #include "platform/terminal/key_decoding.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/size_notice.h"
+#include "platform/terminal/terminal_type.h"
 #include "util/kamenicky.h"
 
 namespace kolvex {
@@ -236,6 +237,9 @@ std::string TerminalProblem() {
 
 std::string StartTerminal() {
   if (presenter.started) return {};
+  // Refused before curses mode, which would draw on any terminal it knows, so that the
+  // user's terminal is left as it was.
+  if (std::string problem = TerminalTypeProblem(std::getenv("TERM")); !problem.empty()) return problem;
   ChooseUtf8Locale();
   presenter.screen = newterm(nullptr, stdout, stdin);
   if (!presenter.screen) return Utf8Message(kam("kolvex: tento typ terminálu (proměnná TERM) nelze použít."));
