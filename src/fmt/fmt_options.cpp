@@ -57,6 +57,15 @@ CLI::Validator LineRangeText() {
       "");
 }
 
+CLI::Validator EncodingName() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (EncodingFromName(text)) return {};
+        return Utf8(kam("hodnota ")) + text + Utf8(kam(" není utf-8, kamenicky, cp1250, cp852 ani latin1"));
+      },
+      "");
+}
+
 LineEnds LineEndsFromName(const std::string& name) {
   if (name == "crlf") return LineEnds::CrLf;
   if (name == "lf") return LineEnds::Lf;
@@ -179,6 +188,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       ->expected(1)
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  std::string encoding;
+  CLI::Option* encodingOption =
+      app.add_option("--encoding", encoding,
+                     Utf8(kam("kódování zdrojových textů: utf-8, kamenicky, cp1250, cp852, latin1 "
+                              "(výchozí kamenicky; soubor se značkou BOM je utf-8); soubor se zapíše zpět "
+                              "v kódování, v němž byl přečten")))
+          ->type_name("NAME")
+          ->check(EncodingName());
   std::string configPath, printConfigPath, stdinFilepath;
   CLI::Option* config = app.add_option(
       "--config", configPath,
@@ -235,6 +252,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   for (const std::string& range : lineRanges) options.lines.push_back(*ParseLineRange(range));
   if (words->count() > 0) options.wordsPath = wordsPath;
   if (separators->count() > 0) options.separatorsPath = separatorsPath;
+  if (encodingOption->count() > 0) options.encoding = EncodingFromName(encoding);
   if (config->count() > 0) options.configPath = configPath;
   if (printConfig->count() > 0) options.printConfigPath = printConfigPath;
   if (stdinPath->count() > 0) options.stdinFilepath = stdinFilepath;

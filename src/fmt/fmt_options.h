@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fmt/text_encoding.h"
+
 #include "fmt/line_ranges.h"
 
 namespace kolvex {
@@ -41,6 +43,7 @@ struct FmtOptions {
   std::optional<std::string> wordsPath;       // unset: from kolvex.cfg, else none
   std::optional<std::string> separatorsPath;  // unset: from kolvex.cfg, else none
   std::vector<LineRange> lines;               // --lines; empty: the whole text
+  std::optional<Encoding> encoding;            // unset: Kamenický (a byte order mark: UTF-8)
   GivenSettings given;
   std::optional<std::string> configPath;       // --config: the one configuration file of the run
   bool noConfig = false;                       // --no-config: neither kolvexfmt.toml nor kolvex.cfg

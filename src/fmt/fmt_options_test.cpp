@@ -45,6 +45,8 @@ TEST(ParseCommandLine, EveryOptionReachesTheOptions) {
   EXPECT_EQ(editor.stdinFilepath, "src/u.pas");
   EXPECT_EQ(editor.configPath, "k.toml");
   EXPECT_EQ(ParseCommandLine({"--print-config", "x.pas"}).options.printConfigPath, "x.pas");
+  EXPECT_EQ(ParseCommandLine({"--encoding", "cp852"}).options.encoding, Encoding::Cp852);
+  EXPECT_FALSE(ParseCommandLine({}).options.encoding.has_value());
   // Only the settings given win over a configuration file.
   EXPECT_TRUE(o.given.tabSize && o.given.maxLineLength && o.given.hardSpaces && o.given.lineEnds);
   const GivenSettings none = ParseCommandLine({"a.pas"}).options.given;
@@ -65,6 +67,7 @@ TEST(ParseCommandLine, RefusesValuesOutOfRangeAndImpossibleCombinations) {
       {{"--max-line", "1000"}, "--max-line"},
       {{"-j", "0"}, "--jobs: hodnota 0"},
       {{"--line-ends", "cr"}, "--line-ends: hodnota cr"},
+      {{"--encoding", "cp1252"}, "--encoding: hodnota cp1252"},
       {{"--bogus"}, "--bogus: neznámá volba"},
       {{"a.pas", "-j"}, "--jobs: chybí hodnota"},
       {{"-i", "--check", "a.pas"}, "-i nelze spojit"},

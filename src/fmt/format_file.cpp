@@ -15,6 +15,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -25,10 +26,12 @@
 #include "fmt/line_ranges.h"
 #include "fmt/messages.h"
 #include "fmt/temp_files.h"
+#include "fmt/text_encoding.h"
 #include "fmt/unified_diff.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
 #include "platform/text_files.h"
+#include "util/utf8.h"
 
 namespace kolvex {
 
@@ -283,9 +286,9 @@ void KeepLinesNotNamed(const SourceText& text, const std::vector<LineRange>& ran
   }
 }
 
-// One run of the engine over the whole text: a fresh formatter, and fresh copies of the
-// lists, which spelling reorders and extends as it goes.
-void FormatInto(SourceText& text, const BatchContext& context, Output to) {
+// One run of the engine over the whole text, in the engine's encoding: a fresh formatter,
+// and fresh copies of the lists, which spelling reorders and extends as it goes.
+void FormatEngineText(SourceText& text, const BatchContext& context, Output to) {
   LoadSource(text);
   if (const std::optional<uint32_t> line = LineOfLostText(text)) RefuseAtLine(text, *line, kTextAfterEndText);
   const std::string lineEnd = LineEndFor(text, context.options.lineEnds);
@@ -301,6 +304,99 @@ void FormatInto(SourceText& text, const BatchContext& context, Output to) {
   if (result.end == LoopEnd::UnbalancedEnd) RefuseAtLine(text, result.inputLine, kUnbalancedEndText);
   if (result.end == LoopEnd::LineTooLong) RefuseAtLine(text, result.inputLine, kLineTooLongText);
   if (!context.options.lines.empty()) KeepLinesNotNamed(text, context.options.lines, to);
+}
+
+// Writes bytes to fd; the errno of a failure, or 0.
+int WriteAll(int fd, std::string_view bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) return errno;
+    done += static_cast<size_t>(w);
+  }
+  return 0;
+}
+
+// ---- Encodings ----------------------------------------------------------------------------
+
+// The classic engine works on Kamenický bytes, one byte a character, so its widths count
+// characters and it never splits inside one.
+constexpr Encoding kEngineEncoding = Encoding::Kamenicky;
+
+// What a source is written in: the setting, else the engine's own; a byte order mark says
+// UTF-8 whatever the setting, and is kept.
+struct SourceEncoding {
+  Encoding encoding = kEngineEncoding;
+  bool byteOrderMark = false;
+};
+
+SourceEncoding EncodingOf(const SourceText& text, const FmtOptions& options) {
+  SourceEncoding source;
+  source.encoding = options.encoding.value_or(kEngineEncoding);
+  char start[3] = {};
+  if (ReadAt(text, 0, start, sizeof start) == sizeof start &&
+      std::string_view(start, sizeof start) == kUtf8ByteOrderMark) {
+    source.encoding = Encoding::Utf8;
+    source.byteOrderMark = true;
+  }
+  return source;
+}
+
+[[noreturn]] void RefuseConversion(const SourceText& text, const Conversion& failure, Encoding encoding) {
+  char number[16];
+  std::string reason;
+  if (failure.unavailable) {
+    throw FileProblem{FileMessage(text.name, Utf8(kUnavailableText) + " " + EncodingName(encoding) + " (iconv); " +
+                                                 Utf8(kFileUnchanged))};
+  }
+  if (failure.undecodable) {
+    std::snprintf(number, sizeof number, "0x%02X", failure.badByte);
+    reason = Utf8(kUndecodableText) + " " + EncodingName(encoding) + " (" + Utf8(kByteText) + " " + number + ")";
+  } else {
+    std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(failure.missing));
+    std::string shown;
+    AppendUtf8(shown, failure.missing);
+    reason = Utf8(kCharacterText) + " " + number + " (" + shown + ") " + Utf8(kNotConvertibleText) + " " +
+             EncodingName(encoding) + (encoding == kEngineEncoding ? Utf8(kEngineWorksInText) : "");
+  }
+  throw FileProblem{FileMessage(text.name, failure.line, reason + "; " + Utf8(kFileUnchanged))};
+}
+
+// A source in another encoding than the engine's: converted whole, formatted, and converted
+// back, with its byte order mark. A byte that is no character of the source's encoding, or
+// a character that the engine's lacks, refuses the file: nothing is ever replaced.
+void FormatConverted(SourceText& text, const BatchContext& context, Output to, const SourceEncoding& source) {
+  const std::string whole = ReadWhole(text);
+  const std::string_view body = std::string_view(whole).substr(source.byteOrderMark ? kUtf8ByteOrderMark.size() : 0);
+  const Conversion forEngine = ConvertText(body, source.encoding, kEngineEncoding);
+  if (!forEngine.ok) RefuseConversion(text, forEngine, forEngine.undecodable ? source.encoding : kEngineEncoding);
+
+  SourceText converted;
+  converted.name = text.name;
+  converted.buffers = text.buffers;
+  converted.loaded = converted.inMemory = true;
+  converted.bytes = forEngine.text;
+  std::string formatted;
+  FormatEngineText(converted, context, Output{-1, &formatted});
+
+  Conversion back = ConvertText(formatted, kEngineEncoding, source.encoding);
+  if (!back.ok) RefuseConversion(text, back, source.encoding);
+  if (source.byteOrderMark) back.text.insert(0, kUtf8ByteOrderMark);
+  if (to.memory != nullptr) {
+    *to.memory = std::move(back.text);
+    return;
+  }
+  if (const int error = WriteAll(to.fd, back.text); error != 0) Refuse(text, ErrorText(kCannotWriteText, error));
+}
+
+void FormatInto(SourceText& text, const BatchContext& context, Output to) {
+  LoadSource(text);
+  const SourceEncoding source = EncodingOf(text, context.options);
+  if (source.encoding == kEngineEncoding && !source.byteOrderMark) {
+    FormatEngineText(text, context, to);  // bytes as they are, as the interactive program reads them
+  } else {
+    FormatConverted(text, context, to, source);
+  }
 }
 
 // ---- Staging ------------------------------------------------------------------------------
@@ -376,17 +472,6 @@ bool SameBytes(const SourceText& text, const Staging& staging) {
     if (source != std::string_view(b.data(), m)) return false;
     if (m < kChunk) return true;
   }
-}
-
-// Writes bytes to fd; the errno of a failure, or 0.
-int WriteAll(int fd, std::string_view bytes) {
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0) return errno;
-    done += static_cast<size_t>(w);
-  }
-  return 0;
 }
 
 // Writes everything staged to fd; the errno of a failure, or 0.

@@ -12,6 +12,7 @@
 
 #include "engine/word_list.h"
 #include "fmt/fmt_test_support.h"
+#include "fmt/text_encoding.h"
 #include "fmt/unified_diff.h"
 #include "platform/file_faults.h"
 
@@ -336,6 +337,121 @@ TEST_F(FormatFileTest, OutputFileKeepsItsModeAndIsNeverTheSource) {
   EXPECT_TRUE(full.failed);
   EXPECT_EQ(full.messages, "/dev/full: nelze zapsat: chyba zápisu na disk; soubor zůstal beze změny\n");
   EXPECT_EQ(Listing(dir.path), "in.pas out.pas ");
+}
+
+// ---- Encodings ----
+
+std::string Encoded(const std::string& utf8, Encoding encoding) {
+  const Conversion converted = ConvertText(utf8, Encoding::Utf8, encoding);
+  EXPECT_TRUE(converted.ok) << utf8;
+  return converted.text;
+}
+
+// The characters of a code point's count, not its bytes, in each line of a UTF-8 text.
+std::vector<size_t> LineWidths(const std::string& utf8) {
+  std::vector<size_t> widths(1, 0);
+  for (const char c : utf8) {
+    if (c == '\n') {
+      widths.push_back(0);
+    } else if ((static_cast<uint8_t>(c) & 0xC0) != 0x80 && c != '\r') {
+      ++widths.back();
+    }
+  }
+  return widths;
+}
+
+// Letters that all five encodings hold, in code, a string and a comment.
+constexpr char kMessyLetters[] = "program p;\r\nbegin\r\nwriteln('áéíóúýäöü');x:=1; { Üöä }\r\nend.\r\n";
+constexpr char kTidyLetters[] = "program p;\r\nbegin\r\n  WriteLn('áéíóúýäöü');\r\n  x := 1;{ Üöä }\r\nend.\r\n";
+
+TEST_F(FormatFileTest, EachEncodingGoesThroughUnchangedButForTheFormatting) {
+  options().inPlace = true;
+  for (const Encoding encoding :
+       {Encoding::Kamenicky, Encoding::Utf8, Encoding::Cp1250, Encoding::Cp852, Encoding::Latin1}) {
+    options().encoding = encoding;
+    WriteFile(dir / "src.pas", Encoded(kMessyLetters, encoding));
+    const FileReport report = Format("src.pas");
+    EXPECT_FALSE(report.failed) << EncodingName(encoding) << ": " << report.messages;
+    EXPECT_EQ(ReadFile(dir / "src.pas"), Encoded(kTidyLetters, encoding)) << EncodingName(encoding);
+  }
+  // The interactive program's bytes, as they always were: á is 0xA0 in Kamenický.
+  options().encoding.reset();
+  WriteFile(dir / "src.pas", "begin\nwriteln('\xA0');\nend.\n");
+  EXPECT_FALSE(Format("src.pas").failed);
+  EXPECT_EQ(ReadFile(dir / "src.pas"), "begin\n  WriteLn('\xA0');\nend.\n");
+}
+
+TEST_F(FormatFileTest, AByteOrderMarkSaysUtf8AndIsKept) {
+  options().inPlace = true;
+  for (const std::optional<Encoding> setting : {std::optional<Encoding>(), std::optional<Encoding>(Encoding::Cp1250)}) {
+    options().encoding = setting;
+    WriteFile(dir / "src.pas", "\xEF\xBB\xBF" + std::string(kMessyLetters));
+    const FileReport report = Format("src.pas");
+    EXPECT_FALSE(report.failed) << report.messages;
+    EXPECT_EQ(ReadFile(dir / "src.pas"), "\xEF\xBB\xBF" + std::string(kTidyLetters));
+  }
+}
+
+// A line of 70 "ú" in a string is 150 bytes of UTF-8: its width is that of its characters,
+// and the split falls between two of them, as for the same line in Kamenický.
+TEST_F(FormatFileTest, AUtf8LineIsMeasuredAndSplitInCharacters) {
+  std::string letters;
+  for (int i = 0; i < 70; ++i) letters += "ú";
+  const std::string fits = "begin\nwriteln('" + letters.substr(0, 2 * 50) + "');\nend.\n";  // 66 characters
+  const std::string longer = "begin\nwriteln('" + letters + "');\nend.\n";
+  options().maxLineLength = 70;
+  options().outputPath = dir / "out.pas";
+
+  options().encoding = Encoding::Utf8;
+  WriteFile(dir / "src.pas", fits);
+  EXPECT_FALSE(Format("src.pas").failed);
+  EXPECT_EQ(ReadFile(dir / "out.pas"), "begin\n  WriteLn('" + letters.substr(0, 2 * 50) + "');\nend.\n");
+
+  WriteFile(dir / "src.pas", longer);
+  const FileReport report = Format("src.pas");
+  EXPECT_FALSE(report.failed) << report.messages;
+  const std::string utf8 = ReadFile(dir / "out.pas");
+  EXPECT_TRUE(ConvertText(utf8, Encoding::Utf8, Encoding::Kamenicky).ok) << "a split inside a character";
+  for (const size_t width : LineWidths(utf8)) EXPECT_LE(width, 70u) << utf8;
+  EXPECT_EQ(LineWidths(utf8).size(), 5u) << utf8;  // the string split once
+
+  options().encoding = Encoding::Kamenicky;
+  WriteFile(dir / "src.pas", Encoded(longer, Encoding::Kamenicky));
+  EXPECT_FALSE(Format("src.pas").failed);
+  EXPECT_EQ(ReadFile(dir / "out.pas"), Encoded(utf8, Encoding::Kamenicky));
+}
+
+TEST_F(FormatFileTest, ASourceThatCannotBeConvertedIsLeftAsItWas) {
+  struct Case {
+    std::optional<Encoding> encoding;
+    std::string bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {Encoding::Utf8, "begin\nx:='\xFF';\nend.\n",
+       ":2: text nelze přečíst v kódování utf-8 (bajt 0xFF); soubor zůstal beze změny\n"},
+      {Encoding::Cp1250, "begin\n\nx:='\x98';\nend.\n",
+       ":3: text nelze přečíst v kódování cp1250 (bajt 0x98); soubor zůstal beze změny\n"},
+      {Encoding::Utf8, "begin\nx:='€';\nend.\n",
+       ":2: znak U+20AC (€) nelze převést do kódování kamenicky, v němž formátovač pracuje; soubor zůstal "
+       "beze změny\n"},
+      {std::nullopt, "\xEF\xBB\xBF{ ř }\r\nx:='ÿ';\r\n",
+       ":2: znak U+00FF (ÿ) nelze převést do kódování kamenicky, v němž formátovač pracuje; soubor zůstal "
+       "beze změny\n"},
+  };
+  for (const bool inPlace : {true, false}) {
+    options().inPlace = inPlace;
+    options().check = !inPlace;
+    for (const Case& c : cases) {
+      options().encoding = c.encoding;
+      WriteFile(dir / "src.pas", c.bytes);
+      const FileReport report = Format("src.pas");
+      EXPECT_TRUE(report.failed) << c.message;
+      EXPECT_EQ(report.messages, dir / "src.pas" + c.message);
+      EXPECT_EQ(ReadFile(dir / "src.pas"), c.bytes);
+      EXPECT_EQ(Listing(dir.path), "src.pas ");
+    }
+  }
 }
 
 }  // namespace

@@ -437,6 +437,19 @@ TEST_F(KolvexfmtTest, StandardInputTakesTheSettingsAndNameOfItsFilePath) {
   EXPECT_EQ(ReadFile(dir / "proj/src/main.pas"), kMessy);
 }
 
+// The project says its sources are in CP1250: Czech letters that Kamenický holds at other
+// bytes come back at their own, and the width is counted in letters.
+TEST_F(KolvexfmtTest, AProjectsEncodingIsReadAndWrittenBack) {
+  WriteFile(dir / "proj/kolvexfmt.toml", "encoding = \"cp1250\"\nmax-line = 60\n");
+  std::string letters;
+  for (int i = 0; i < 55; ++i) letters += '\xF8';  // ř in CP1250
+  WriteFile(dir / "proj/a.pas", "begin\nwriteln('" + letters + "');\nend.\n");
+  const Outcome run = RunProgram({"-i", "proj"}, dir.path.string());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFile(dir / "proj/a.pas"),
+            "begin\n  writeln('" + letters.substr(0, 47) + "'+\n  '" + letters.substr(47) + "');\nend.\n");
+}
+
 // The program on a terminal: forkpty gives it one as standard input, output and error.
 std::string RunOnTerminal(const std::vector<std::string>& arguments, const std::string& cwd) {
   std::vector<std::string> args = {KOLVEXFMT_BINARY};

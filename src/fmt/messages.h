@@ -31,6 +31,12 @@ inline constexpr auto kCannotOpenText = kam("nelze otevřít:");
 inline constexpr auto kCannotReadDirectoryText = kam("adresář nelze projít:");
 inline constexpr auto kCannotWriteText = kam("nelze zapsat:");
 inline constexpr auto kCannotWriteOutputText = kam("standardní výstup nelze zapsat:");
+inline constexpr auto kUndecodableText = kam("text nelze přečíst v kódování");
+inline constexpr auto kByteText = kam("bajt");
+inline constexpr auto kUnavailableText = kam("systém neumí převádět kódování");
+inline constexpr auto kCharacterText = kam("znak");
+inline constexpr auto kNotConvertibleText = kam("nelze převést do kódování");
+inline constexpr auto kEngineWorksInText = kam(", v němž formátovač pracuje");
 inline constexpr auto kWordsFileText = kam("soubor se slovy");
 inline constexpr auto kSeparatorsFileText = kam("soubor se znaky");
 

@@ -67,6 +67,7 @@ struct FileSettings {
   std::optional<Setting<uint8_t>> maxLineLength;
   std::optional<Setting<bool>> hardSpaces;
   std::optional<Setting<LineEnds>> lineEnds;
+  std::optional<Setting<std::optional<Encoding>>> encoding;
   std::optional<Setting<std::optional<DataFileChoice>>> words;
   std::optional<Setting<std::optional<DataFileChoice>>> separators;
   std::optional<Setting<std::vector<ExcludePattern>>> exclude;
@@ -96,6 +97,11 @@ class TomlReader {
       } else if (name == "line-ends") {
         if (const auto value = Choice(name, node, {"keep", "crlf", "lf"}, kam("není keep, crlf ani lf"))) {
           settings.lineEnds = Setting<LineEnds>{LineEndsFromName(*value), from};
+        }
+      } else if (name == "encoding") {
+        if (const auto value = Choice(name, node, {"utf-8", "kamenicky", "cp1250", "cp852", "latin1"},
+                                      kam("není utf-8, kamenicky, cp1250, cp852 ani latin1"))) {
+          settings.encoding = Setting<std::optional<Encoding>>{EncodingFromName(*value), from};
         }
       } else if (name == "dialect") {
         Choice(name, node, {"classic"}, kam("není classic"));  // the one engine
@@ -253,6 +259,7 @@ void TakeCommandLine(SourceSettings& settings, const FmtOptions& options) {
   if (options.given.maxLineLength) settings.maxLineLength = {options.maxLineLength, from};
   if (options.given.hardSpaces) settings.hardSpaces = {options.hardSpaces, from};
   if (options.given.lineEnds) settings.lineEnds = {options.lineEnds, from};
+  if (options.encoding) settings.encoding = {options.encoding, from};
   const auto choose = [&](const std::optional<std::string>& path, Setting<std::optional<DataFileChoice>>& setting) {
     if (path) setting = {DataFileChoice{*path, false, ""}, from};
   };
@@ -373,6 +380,7 @@ const SourceSettings* ProjectSettings::ForConfigFile(const std::string& configFi
     LayOver(settings->maxLineLength, file->maxLineLength);
     LayOver(settings->hardSpaces, file->hardSpaces);
     LayOver(settings->lineEnds, file->lineEnds);
+    LayOver(settings->encoding, file->encoding);
     LayOver(settings->words, file->words);
     LayOver(settings->separators, file->separators);
     LayOver(settings->exclude, file->exclude);
@@ -415,6 +423,7 @@ FmtOptions OptionsFor(const FmtOptions& commandLine, const SourceSettings& setti
   options.maxLineLength = settings.maxLineLength.value;
   options.hardSpaces = settings.hardSpaces.value;
   options.lineEnds = settings.lineEnds.value;
+  options.encoding = settings.encoding.value;
   return options;
 }
 
@@ -438,6 +447,8 @@ std::string DescribeSettings(const SourceSettings& settings) {
   line("max-line", std::to_string(settings.maxLineLength.value), settings.maxLineLength.from);
   line("hard-spaces", settings.hardSpaces.value ? "true" : "false", settings.hardSpaces.from);
   line("line-ends", Quoted(LineEndsName(settings.lineEnds.value)), settings.lineEnds.from);
+  line("encoding", Quoted(EncodingName(settings.encoding.value.value_or(Encoding::Kamenicky))),
+       settings.encoding.from);
   dataFile("words", settings.words);
   dataFile("separators", settings.separators);
   std::string patterns = "[";

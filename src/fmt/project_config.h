@@ -54,6 +54,7 @@ struct SourceSettings {
   Setting<uint8_t> maxLineLength{78, {}};
   Setting<bool> hardSpaces{false, {}};
   Setting<LineEnds> lineEnds{LineEnds::Keep, {}};
+  Setting<std::optional<Encoding>> encoding;  // unset: the engine's own (Kamenický)
   Setting<std::optional<DataFileChoice>> words;       // unset: no words file
   Setting<std::optional<DataFileChoice>> separators;  // unset: no separators file
   Setting<std::vector<ExcludePattern>> exclude;

@@ -114,6 +114,7 @@ TEST_F(ProjectConfigTest, ARefusedFileNamesEveryFaultWithItsLine) {
       {"hard-spaces = 1\n", "1: hard-spaces: hodnota není true ani false\n"},
       {"line-ends = \"cr\"\n", "1: line-ends: hodnota cr není keep, crlf ani lf\n"},
       {"dialect = \"turbo\"\n", "1: dialect: hodnota turbo není classic\n"},
+      {"encoding = \"utf8\"\n", "1: encoding: hodnota utf8 není utf-8, kamenicky, cp1250, cp852 ani latin1\n"},
       {"words = 3\n", "1: words: hodnota není cesta k souboru v uvozovkách\n"},
       {"exclude = \"gen\"\n", "1: exclude: hodnota není seznam vzorů v uvozovkách\n"},
       {"exclude = [\"gen\", 1]\n", "1: exclude: hodnota není seznam vzorů v uvozovkách\n"},
@@ -191,7 +192,7 @@ TEST_F(ProjectConfigTest, ExcludePatternsApplyBelowTheirFilesDirectory) {
 }
 
 TEST_F(ProjectConfigTest, PrintedSettingsSayWhereEachCameFrom) {
-  WriteFile(Toml("p"), "tab-size = 4\n\nexclude = [\"gen/\"]\n");
+  WriteFile(Toml("p"), "tab-size = 4\nencoding = \"cp852\"\nexclude = [\"gen/\"]\n");
   FmtOptions options;
   options.lineEnds = LineEnds::CrLf;
   options.given.lineEnds = true;
@@ -205,6 +206,7 @@ TEST_F(ProjectConfigTest, PrintedSettingsSayWhereEachCameFrom) {
             "max-line = 78                     # výchozí\n"
             "hard-spaces = false               # výchozí\n"
             "line-ends = \"crlf\"                # příkazový řádek\n"
+            "encoding = \"cp852\"                # " + Toml("p") + ":2\n"
             "# words: žádný soubor  # výchozí\n"
             "# separators: žádný soubor  # výchozí\n"
             "exclude = [\"gen/\"]                # " + Toml("p") + ":3\n");
