@@ -108,9 +108,19 @@ bool LooksLikeDosPath(std::string_view path) {
   return driveLetter || path.find('\\') != std::string_view::npos;
 }
 
+modern::ModernLists ModernListsOf(const WordList& words, const WordList& separators) {
+  modern::ModernLists lists;
+  for (const CountedString& entry : words.Entries()) lists.words.push_back(entry.Str());
+  for (const CountedString& entry : separators.Entries()) lists.separators.push_back(entry.Str());
+  return lists;
+}
+
 bool LoadDataLists(const SourceSettings& settings, DataLists& lists, std::string& problem) {
-  return LoadOne(settings.words.value, kWordsFileText, LoadWordsFile, lists.words, problem) &&
-         LoadOne(settings.separators.value, kSeparatorsFileText, LoadSeparatorsFile, lists.separators, problem);
+  const bool loaded =
+      LoadOne(settings.words.value, kWordsFileText, LoadWordsFile, lists.words, problem) &&
+      LoadOne(settings.separators.value, kSeparatorsFileText, LoadSeparatorsFile, lists.separators, problem);
+  if (loaded) lists.modern = ModernListsOf(lists.words, lists.separators);
+  return loaded;
 }
 
 }  // namespace kolvex

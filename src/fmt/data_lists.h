@@ -10,6 +10,7 @@
 
 #include "engine/word_list.h"
 #include "fmt/project_config.h"
+#include "modern/modern_engine.h"
 #include "util/counted_string.h"
 
 namespace kolvex {
@@ -17,6 +18,8 @@ namespace kolvex {
 struct DataLists {
   WordList words;
   WordList separators;
+  // The same entries for the modern engine, which does not use the classic engine's lists.
+  modern::ModernLists modern;
 };
 
 // The two lines of kolvex.cfg, read as the interactive program reads them: through the DOS
@@ -35,6 +38,9 @@ bool LooksLikeDosPath(std::string_view path);
 // Loads both lists as the settings name them. On failure returns false with the message
 // (whole lines) in problem; nothing may be formatted then, since every file would come out
 // wrong.
+// The entries of the loaded lists, front first, as the modern engine takes them.
+modern::ModernLists ModernListsOf(const WordList& words, const WordList& separators);
+
 bool LoadDataLists(const SourceSettings& settings, DataLists& lists, std::string& problem);
 
 }  // namespace kolvex

@@ -19,6 +19,8 @@ namespace kolvex {
 namespace {
 
 constexpr int kExitRefused = 2;
+constexpr int kClassicMaxLine = 137;  // the interactive program's limit
+constexpr int kModernMaxLine = 1000;
 
 // A whole number low..high written in decimal digits only, as the interactive program's
 // number prompts accept it (060 is 60).
@@ -66,6 +68,15 @@ CLI::Validator EncodingName() {
       "");
 }
 
+CLI::Validator DialectName() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (text == "classic" || text == "modern") return {};
+        return Utf8(kam("hodnota ")) + text + Utf8(kam(" není classic ani modern"));
+      },
+      "");
+}
+
 LineEnds LineEndsFromName(const std::string& name) {
   if (name == "crlf") return LineEnds::CrLf;
   if (name == "lf") return LineEnds::Lf;
@@ -93,6 +104,10 @@ std::string CombinationProblem(const FmtOptions& options) {
   }
   if (options.backup && options.noBackup) return Utf8(kam("--backup nelze spojit s --no-backup"));
   if (options.backup && !options.inPlace) return Utf8(kam("--backup platí jen s -i"));
+  if (options.dialect == Dialect::Classic && options.maxLineLength > kClassicMaxLine) {
+    return "--max-line: " + Utf8(kam("hodnota ")) + std::to_string(options.maxLineLength) +
+           Utf8(kam(" je nad 137, což umí jen --dialect modern"));
+  }
   if (options.noBackup && !options.inPlace) return Utf8(kam("--no-backup platí jen s -i"));
   if (options.configPath && options.noConfig) return Utf8(kam("--config nelze spojit s --no-config"));
   const bool standardInput =
@@ -128,6 +143,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   int tabSize = options.tabSize;
   int maxLineLength = options.maxLineLength;
   std::string lineEnds = "keep";
+  std::string dialect = "classic";
   std::string wordsPath, separatorsPath;
   std::vector<std::string> lineRanges;
 
@@ -166,9 +182,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   app.add_option("--tab-size", tabSize, Utf8(kam("mezer na úroveň odsazení (výchozí 2)")))
       ->type_name("N")
       ->transform(NumberInRange(0, 5));
-  app.add_option("--max-line", maxLineLength, Utf8(kam("nejdelší výstupní řádek (výchozí 78)")))
+  app.add_option("--dialect", dialect,
+                 Utf8(kam("formátovač: classic (jako interaktivní program, Pascal jeho doby) nebo "
+                          "modern (dnešní Free Pascal a Delphi); výchozí classic")))
+      ->type_name("classic|modern")
+      ->check(DialectName());
+  app.add_option("--max-line", maxLineLength,
+                 Utf8(kam("nejdelší výstupní řádek (výchozí 78; classic do 137, modern do 1000)")))
       ->type_name("N")
-      ->transform(NumberInRange(60, 137));
+      ->transform(NumberInRange(60, kModernMaxLine));
   app.add_flag("--hard-spaces", options.hardSpaces,
                Utf8(kam("mezery kolem znaků přesně podle souboru se znaky "
                         "(jinak zůstanou stávající a chybějící se doplní)")));
@@ -247,7 +269,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return result;
   }
   options.tabSize = static_cast<uint8_t>(tabSize);
-  options.maxLineLength = static_cast<uint8_t>(maxLineLength);
+  options.maxLineLength = static_cast<uint16_t>(maxLineLength);
+  options.dialect = dialect == "modern" ? Dialect::Modern : Dialect::Classic;
   options.lineEnds = LineEndsFromName(lineEnds);
   for (const std::string& range : lineRanges) options.lines.push_back(*ParseLineRange(range));
   if (words->count() > 0) options.wordsPath = wordsPath;

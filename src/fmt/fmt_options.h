@@ -19,6 +19,13 @@ enum class LineEnds {
   Lf,
 };
 
+// Which engine formats: the classic one, byte for byte the interactive program's, or the
+// modern one for today's Free Pascal and Delphi.
+enum class Dialect {
+  Classic,
+  Modern,
+};
+
 // The settings that the command line gave; they win over a configuration file.
 struct GivenSettings {
   bool tabSize = false;
@@ -38,7 +45,8 @@ struct FmtOptions {
   LineEnds lineEnds = LineEnds::Keep;
   unsigned jobs = 0;  // 0: one worker per core
   uint8_t tabSize = 2;
-  uint8_t maxLineLength = 78;
+  uint16_t maxLineLength = 78;  // up to 137 in classic mode, up to 1000 in modern mode
+  Dialect dialect = Dialect::Classic;
   bool hardSpaces = false;
   std::optional<std::string> wordsPath;       // unset: from kolvex.cfg, else none
   std::optional<std::string> separatorsPath;  // unset: from kolvex.cfg, else none

@@ -65,6 +65,8 @@ TEST(ParseCommandLine, RefusesValuesOutOfRangeAndImpossibleCombinations) {
       {{"--max-line", "59"}, "--max-line: hodnota 59"},
       {{"--max-line", "138"}, "--max-line: hodnota 138"},
       {{"--max-line", "1000"}, "--max-line"},
+      {{"--dialect", "modern", "--max-line", "1001"}, "--max-line: hodnota 1001"},
+      {{"--dialect", "pascal"}, "--dialect: hodnota pascal"},
       {{"-j", "0"}, "--jobs: hodnota 0"},
       {{"--line-ends", "cr"}, "--line-ends: hodnota cr"},
       {{"--encoding", "cp1252"}, "--encoding: hodnota cp1252"},

@@ -28,6 +28,7 @@
 #include "fmt/temp_files.h"
 #include "fmt/text_encoding.h"
 #include "fmt/unified_diff.h"
+#include "modern/modern_engine.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
 #include "platform/text_files.h"
@@ -242,7 +243,7 @@ Settings EngineSettings(const FmtOptions& options) {
   settings.tabSize = options.tabSize;
   settings.unknownWordPolicy = FirstOccurrence;
   settings.hardSpaces = options.hardSpaces;
-  settings.maxLineLength = options.maxLineLength;
+  settings.maxLineLength = static_cast<uint8_t>(options.maxLineLength);  // at most 137 in classic mode
   settings.autoSplit = true;
   return settings;
 }
@@ -315,6 +316,52 @@ int WriteAll(int fd, std::string_view bytes) {
     done += static_cast<size_t>(w);
   }
   return 0;
+}
+
+// An include file may start or end inside a block.
+bool IsFragment(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string extension = name.substr(dot);
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return extension == ".inc";
+}
+
+std::string ModernProblemText(const modern::Problem& problem) {
+  switch (problem.kind) {
+    case modern::ProblemKind::NoOpener:
+      return problem.word + Utf8(kWithoutText) + (problem.opener.empty() ? Utf8(kAnyBlockText) : problem.opener);
+    case modern::ProblemKind::OpenerNotClosed:
+      return problem.word + Utf8(kButText) + problem.opener + Utf8(kFromLineText) +
+             std::to_string(problem.openerLine) + Utf8(kNotClosedText);
+    case modern::ProblemKind::TokensChanged: break;
+  }
+  return Utf8(kTokensChangedText);
+}
+
+// The modern engine over the whole text, held in memory, its bytes as they are (widths count
+// UTF-8 characters, and any other byte passes through); it is written only when the whole
+// of it is formatted and has passed the engine's token check.
+void FormatModernInto(SourceText& text, const BatchContext& context, Output to) {
+  const std::string lineEnd = LineEndFor(text, context.options.lineEnds);
+  const std::string whole = ReadWhole(text);
+  modern::ModernSettings settings;
+  settings.tabSize = context.options.tabSize;
+  settings.maxLineLength = context.options.maxLineLength;
+  settings.hardSpaces = context.options.hardSpaces;
+  settings.lineEnd = lineEnd;
+  settings.fragment = IsFragment(text.name);
+  modern::ModernResult result = modern::FormatModern(whole, settings, context.lists.modern);
+  if (result.problem) {
+    throw FileProblem{FileMessage(text.name, result.problem->line,
+                                  ModernProblemText(*result.problem) + "; " + Utf8(kFileUnchanged))};
+  }
+  if (to.memory != nullptr) {
+    *to.memory = std::move(result.text);
+  } else if (const int error = WriteAll(to.fd, result.text); error != 0) {
+    Refuse(text, ErrorText(kCannotWriteText, error));
+  }
+  if (!context.options.lines.empty()) KeepLinesNotNamed(text, context.options.lines, to);
 }
 
 // ---- Encodings ----------------------------------------------------------------------------
@@ -391,6 +438,10 @@ void FormatConverted(SourceText& text, const BatchContext& context, Output to, c
 
 void FormatInto(SourceText& text, const BatchContext& context, Output to) {
   LoadSource(text);
+  if (context.options.dialect == Dialect::Modern) {
+    FormatModernInto(text, context, to);
+    return;
+  }
   const SourceEncoding source = EncodingOf(text, context.options);
   if (source.encoding == kEngineEncoding && !source.byteOrderMark) {
     FormatEngineText(text, context, to);  // bytes as they are, as the interactive program reads them

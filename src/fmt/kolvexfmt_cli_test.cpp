@@ -481,3 +481,72 @@ TEST_F(KolvexfmtTest, TheProgressBarAppearsOnlyOnATerminal) {
 
 }  // namespace
 }  // namespace kolvex
+
+namespace kolvex {
+namespace {
+
+// Every refusal of the modern engine: the message at the line where the structure broke,
+// naming the line of what was left open, exit code 2, and the file as it was.
+struct ModernRefusal {
+  const char* name;
+  const char* source;
+  const char* message;
+};
+
+const ModernRefusal kModernRefusals[] = {
+    {"EndWithoutBlock", "program p;\nbegin\nend;\nend;\n", "p.pas:4: END bez otevřeného bloku"},
+    {"UntilWithoutRepeat", "unit u;\ninterface\nimplementation\nuntil x;\nend.\n", "p.pas:4: UNTIL bez REPEAT"},
+    {"ExceptWithoutTry", "unit u;\ninterface\nimplementation\nexcept\nend.\n", "p.pas:4: EXCEPT bez TRY"},
+    {"EndWhileRepeatOpen", "program p;\nbegin\n  repeat\n    x := 1;\n  end;\nend.\n",
+     "p.pas:5: END, ale REPEAT z řádku 3 není uzavřen"},
+    {"UntilWhileBeginOpen", "program p;\nbegin\n  repeat\n    begin\n  until x;\nend.\n",
+     "p.pas:5: UNTIL, ale BEGIN z řádku 4 není uzavřen"},
+    {"FinallyWhileCaseOpen", "program p;\nbegin\n  try\n    case x of\n  finally\n  end;\nend.\n",
+     "p.pas:5: FINALLY, ale CASE z řádku 4 není uzavřen"},
+    {"UnitPartInsideAClass", "unit u;\ninterface\ntype\n  T = class\n    x: Integer;\nimplementation\nend.\n",
+     "p.pas:6: IMPLEMENTATION, ale CLASS z řádku 4 není uzavřen"},
+};
+
+class ModernRefusalTest : public ::testing::TestWithParam<ModernRefusal> {};
+
+TEST_P(ModernRefusalTest, TheFileStaysAsItWasWithTheLineAndTheOpener) {
+  const ModernRefusal& c = GetParam();
+  TempDir dir;
+  WriteFile(dir / "p.pas", c.source);
+  const Outcome run = RunProgram({"--dialect", "modern", "-i", "p.pas"}, dir.path.string());
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err, std::string(c.message) + "; soubor zůstal beze změny\n");
+  EXPECT_EQ(ReadFile(dir / "p.pas"), c.source);
+  EXPECT_FALSE(Exists(dir / "p.bak"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, ModernRefusalTest, ::testing::ValuesIn(kModernRefusals),
+                         [](const ::testing::TestParamInfo<ModernRefusal>& info) { return std::string(info.param.name); });
+
+// An include file may start and end inside a block: it formats on its own, as a fragment.
+TEST(ModernDialectTest, AnIncludeFileFormatsAsAFragment) {
+  TempDir dir;
+  WriteFile(dir / "part.inc", "x:=1;\nend;\nprocedure Q;\nbegin\ny;\n");
+  const Outcome run = RunProgram({"--dialect", "modern", "--line-ends", "lf", "part.inc"}, dir.path.string());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "x:=1;\nend;\nprocedure Q;\nbegin\n  y;\n");
+}
+
+// --max-line beyond the classic limit is the modern engine's alone.
+TEST(ModernDialectTest, LongLinesUpToAThousandOnlyInModernMode) {
+  TempDir dir;
+  const std::string longCall = "program p;\nbegin\n  f(" + std::string(150, 'a') + ", b);\nend.\n";
+  WriteFile(dir / "p.pas", longCall);
+  const Outcome modern = RunProgram({"--dialect", "modern", "--max-line", "1000", "--line-ends", "lf", "p.pas"},
+                                    dir.path.string());
+  EXPECT_EQ(modern.exitCode, 0) << modern.err;
+  EXPECT_EQ(modern.out, longCall);
+  const Outcome classic = RunProgram({"--dialect", "classic", "--max-line", "200", "p.pas"}, dir.path.string());
+  EXPECT_EQ(classic.exitCode, 2);
+  EXPECT_NE(classic.err.find("umí jen --dialect modern"), std::string::npos) << classic.err;
+  const Outcome unknown = RunProgram({"--dialect", "turbo", "p.pas"}, dir.path.string());
+  EXPECT_EQ(unknown.exitCode, 2);
+}
+
+}  // namespace
+}  // namespace kolvex

@@ -40,6 +40,15 @@ inline constexpr auto kEngineWorksInText = kam(", v němž formátovač pracuje"
 inline constexpr auto kWordsFileText = kam("soubor se slovy");
 inline constexpr auto kSeparatorsFileText = kam("soubor se znaky");
 
+// The refusals of the modern engine.
+inline constexpr auto kWithoutText = kam(" bez ");
+inline constexpr auto kAnyBlockText = kam("otevřeného bloku");
+inline constexpr auto kButText = kam(", ale ");
+inline constexpr auto kFromLineText = kam(" z řádku ");
+inline constexpr auto kNotClosedText = kam(" není uzavřen");
+inline constexpr auto kTokensChangedText =
+    kam("formátování by změnilo text programu, nejen mezery a velikost písmen");
+
 // The text as UTF-8, for standard output and standard error.
 std::string Utf8(const CountedString& text);
 

@@ -64,7 +64,7 @@ bool IsRegularFile(const std::string& path) {
 // the defaults are laid over and under them later.
 struct FileSettings {
   std::optional<Setting<uint8_t>> tabSize;
-  std::optional<Setting<uint8_t>> maxLineLength;
+  std::optional<Setting<uint16_t>> maxLineLength;
   std::optional<Setting<bool>> hardSpaces;
   std::optional<Setting<LineEnds>> lineEnds;
   std::optional<Setting<std::optional<Encoding>>> encoding;
@@ -87,7 +87,7 @@ class TomlReader {
       if (name == "tab-size") {
         if (const auto value = Number(name, node, 0, 5)) settings.tabSize = Setting<uint8_t>{*value, from};
       } else if (name == "max-line") {
-        if (const auto value = Number(name, node, 60, 137)) settings.maxLineLength = Setting<uint8_t>{*value, from};
+        if (const auto value = Number(name, node, 60, 137)) settings.maxLineLength = Setting<uint16_t>{*value, from};
       } else if (name == "hard-spaces") {
         if (const auto value = node.value_exact<bool>()) {
           settings.hardSpaces = Setting<bool>{*value, from};

@@ -51,7 +51,7 @@ struct ExcludePattern {
 struct SourceSettings {
   std::string configFile;  // the kolvexfmt.toml that applies, absolute; empty: none
   Setting<uint8_t> tabSize{2, {}};
-  Setting<uint8_t> maxLineLength{78, {}};
+  Setting<uint16_t> maxLineLength{78, {}};
   Setting<bool> hardSpaces{false, {}};
   Setting<LineEnds> lineEnds{LineEnds::Keep, {}};
   Setting<std::optional<Encoding>> encoding;  // unset: the engine's own (Kamenický)

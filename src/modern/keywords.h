@@ -1,0 +1,30 @@
+// The words of Object Pascal that the modern engine tells apart: the reserved words (which
+// the writer puts in lowercase when the words list does not spell them) and the words that
+// only steer the structure where they stand (directives, visibility, unit parts).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace kolvex::modern {
+
+enum class Kw : uint8_t {
+  None,
+  // reserved words
+  And, Array, As, Asm, Begin, Bitpacked, Case, Class, Const, Constructor, Destructor, Dispinterface, Div, Do,
+  Downto, Else, End, Except, Exports, File, Finalization, Finally, For, Function, Generic, Goto, If,
+  Implementation, In, Inherited, Initialization, Inline, Interface, Is, Label, Library, Mod, Nil, Not, Object,
+  Of, Operator, Or, Packed, Procedure, Program, Property, Raise, Record, Repeat, Resourcestring, Set, Shl, Shr,
+  Specialize, String, Then, Threadvar, To, Try, Type, Unit, Until, Uses, Var, While, With, Xor,
+  // words that mean something only in their place
+  Objcclass, Objcprotocol, Objccategory, Helper, Private, Protected, Public, Published, Strict, Automated,
+  Otherwise, Forward, External, Package, Requires, Contains, Abstract, Sealed, On, Name, Default, Directive,
+};
+
+// The keyword a word is (compared without regard to ASCII case), or Kw::None.
+Kw KeywordOf(std::string_view word);
+
+// Whether the keyword is one of the reserved words.
+bool IsReserved(Kw kw);
+
+}  // namespace kolvex::modern

@@ -1,0 +1,112 @@
+// The layout: one decision per gap, from the places of the structure and the separators list.
+#include "modern/layout.h"
+
+#include <algorithm>
+
+namespace kolvex::modern {
+
+Separators::Separators(const std::vector<std::string>& entries) {
+  for (const std::string& entry : entries) {
+    std::string key;
+    for (char c : entry) {
+      if (c != ' ') key += c;
+    }
+    if (key.empty()) continue;
+    const size_t first = entry.find_first_not_of(' ');
+    const size_t last = entry.find_last_not_of(' ');
+    entries_.emplace(key, Spacing{static_cast<int>(first), static_cast<int>(entry.size() - 1 - last)});
+  }
+}
+
+const Separators::Spacing* Separators::Find(std::string_view symbol) const {
+  if (entries_.empty()) return nullptr;
+  const auto found = entries_.find(std::string(symbol));
+  return found == entries_.end() ? nullptr : &found->second;
+}
+
+namespace {
+
+class Layout {
+ public:
+  Layout(std::string_view text, const std::vector<Token>& tokens, const std::vector<Place>& places,
+         const Separators& separators, const LayoutSettings& settings)
+      : text_(text), tokens_(tokens), places_(places), separators_(separators), settings_(settings) {}
+
+  std::vector<Gap> Run() {
+    std::vector<Gap> gaps(tokens_.size());
+    for (size_t i = 0; i < tokens_.size(); ++i) gaps[i] = GapBefore(i);
+    return gaps;
+  }
+
+ private:
+  std::string_view Text(size_t i) const { return text_.substr(tokens_[i].begin, tokens_[i].end - tokens_[i].begin); }
+  std::string_view RawGap(size_t i) const {
+    const uint32_t from = i == 0 ? 0 : tokens_[i - 1].end;
+    return text_.substr(from, tokens_[i].begin - from);
+  }
+  uint16_t Indent(size_t i) const {
+    return static_cast<uint16_t>(std::max(0, places_[i].level * settings_.tabSize));
+  }
+  bool IsLineComment(size_t i) const {
+    return tokens_[i].kind == TokenKind::Comment && Text(i).starts_with("//");
+  }
+
+  Gap GapBefore(size_t i) const {
+    Gap gap;
+    if (places_[i].verbatim) {
+      gap.verbatim = true;
+      return gap;
+    }
+    if (i == 0) {
+      gap.spaces = Indent(i);
+      return gap;
+    }
+    const std::string_view raw = RawGap(i);
+    const int breaks = LineBreaks(raw);
+    if (breaks > 0 || places_[i].startsLine || IsLineComment(i - 1)) {
+      gap.newlines = static_cast<uint8_t>(std::clamp(breaks, 1, 2));
+      gap.spaces = Indent(i);
+      return gap;
+    }
+    gap.spaces = static_cast<uint16_t>(std::min<size_t>(Between(i - 1, i, raw.size()), UINT16_MAX));
+    return gap;
+  }
+
+  const Separators::Spacing* Listed(size_t i) const {
+    if (tokens_[i].kind != TokenKind::Symbol || places_[i].unlisted) return nullptr;
+    return separators_.Find(Text(i));
+  }
+
+  // The blanks between a and b on one line; the input had blanks of them.
+  size_t Between(size_t a, size_t b, size_t blanks) const {
+    const Separators::Spacing* after = Listed(a);
+    const Separators::Spacing* before = Listed(b);
+    if (after == nullptr && before == nullptr) return blanks;
+    const size_t wanted = static_cast<size_t>(std::max(after ? after->after : 0, before ? before->before : 0));
+    const size_t spaces = settings_.hardSpaces ? wanted : std::max(blanks, wanted);
+    if (spaces == 0 && blanks > 0 && WouldJoin(a, b)) return 1;
+    return spaces;
+  }
+
+  // Whether a and b written together would read as other tokens (": =" as ":=").
+  bool WouldJoin(size_t a, size_t b) const {
+    const std::string joined = std::string(Text(a)) + std::string(Text(b));
+    const std::vector<Token> read = Lex(joined);
+    return read.size() != 2 || read[0].end != Text(a).size();
+  }
+
+  std::string_view text_;
+  const std::vector<Token>& tokens_;
+  const std::vector<Place>& places_;
+  const Separators& separators_;
+  const LayoutSettings& settings_;
+};
+
+}  // namespace
+
+std::vector<Gap> LayOut(std::string_view text, const std::vector<Token>& tokens, const std::vector<Place>& places,
+                        const Separators& separators, const LayoutSettings& settings) {
+  return Layout(text, tokens, places, separators, settings).Run();
+}
+
+}  // namespace kolvex::modern

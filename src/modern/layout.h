@@ -1,0 +1,52 @@
+// The third stage of the modern engine: the whitespace before every token. A token that
+// starts a line gets a line break and its level's indentation: where the structure puts a
+// line start, and wherever the input had a line break (a run of blank lines becomes one).
+// Between tokens on one line the separators list decides, as in the classic engine: under
+// soft spacing the input's blanks stay and the missing ones are added; under hard spacing
+// a listed symbol gets exactly the spaces of its entry. Two tokens are never put together
+// where they would read as one. Verbatim tokens keep the whitespace they had.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "modern/lexer.h"
+#include "modern/structure.h"
+
+namespace kolvex::modern {
+
+// The whitespace before one token.
+struct Gap {
+  uint16_t spaces = 0;   // after the line breaks: the indentation, or the blanks between tokens
+  uint8_t newlines = 0;  // 0: on the line of the token before; 2: one blank line between
+  bool verbatim = false;  // the input's whitespace as it stands
+};
+
+// The separators list: each entry is a symbol with the spaces that belong around it
+// ("_:=_" in the file, " := " here). Of two entries for the same symbol the first counts.
+class Separators {
+ public:
+  struct Spacing {
+    int before = 0;
+    int after = 0;
+  };
+  Separators() = default;
+  explicit Separators(const std::vector<std::string>& entries);
+  const Spacing* Find(std::string_view symbol) const;
+
+ private:
+  std::unordered_map<std::string, Spacing> entries_;
+};
+
+struct LayoutSettings {
+  int tabSize = 2;
+  bool hardSpaces = false;
+};
+
+std::vector<Gap> LayOut(std::string_view text, const std::vector<Token>& tokens, const std::vector<Place>& places,
+                        const Separators& separators, const LayoutSettings& settings);
+
+}  // namespace kolvex::modern

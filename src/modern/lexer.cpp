@@ -1,0 +1,228 @@
+// The lexer of the modern engine: one pass over the bytes, each token told by its first
+// byte or two, as the Free Pascal and Delphi compilers read them.
+#include "modern/lexer.h"
+
+#include <cstring>
+
+namespace kolvex::modern {
+
+namespace {
+
+bool IsWordStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsWordPart(unsigned char c) { return IsWordStart(c) || (c >= '0' && c <= '9'); }
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(unsigned char c) {
+  return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+bool IsLineEnd(unsigned char c) { return c == '\r' || c == '\n'; }
+
+// The symbols of two characters; every other symbol is one character.
+bool IsPairSymbol(char a, char b) {
+  static constexpr const char* kPairs[] = {":=", "+=", "-=", "*=", "/=", "<>", "<=", ">=",
+                                           "><", "..", "**", "<<", ">>"};
+  for (const char* pair : kPairs) {
+    if (pair[0] == a && pair[1] == b) return true;
+  }
+  return false;
+}
+
+class Scanner {
+ public:
+  explicit Scanner(std::string_view text) : text_(text) {}
+
+  std::vector<Token> Run() {
+    std::vector<Token> tokens;
+    tokens.reserve(text_.size() / 4 + 16);
+    while (SkipBlanks()) {
+      Token token;
+      token.begin = static_cast<uint32_t>(pos_);
+      token.line = line_;
+      token.kind = ScanToken();
+      token.end = static_cast<uint32_t>(pos_);
+      token.spansLines = line_ != token.line;
+      tokens.push_back(token);
+    }
+    return tokens;
+  }
+
+ private:
+  unsigned char At(size_t i) const { return i < text_.size() ? static_cast<unsigned char>(text_[i]) : 0; }
+  bool Has(size_t i) const { return i < text_.size(); }
+
+  // Moves over one byte, counting the lines (CR LF is one line end).
+  void Step() {
+    const unsigned char c = At(pos_);
+    if (c == '\n' || (c == '\r' && At(pos_ + 1) != '\n')) ++line_;
+    ++pos_;
+  }
+
+  // Whether a token follows.
+  bool SkipBlanks() {
+    while (Has(pos_) && IsBlank(At(pos_))) Step();
+    return Has(pos_);
+  }
+
+  void StepWhile(bool (*part)(unsigned char)) {
+    while (Has(pos_) && part(At(pos_))) ++pos_;
+  }
+
+  TokenKind ScanToken() {
+    const unsigned char c = At(pos_);
+    const unsigned char next = At(pos_ + 1);
+    if (IsWordStart(c)) {
+      StepWhile(IsWordPart);
+      return TokenKind::Word;
+    }
+    if (IsDigit(c)) return ScanDecimal();
+    switch (c) {
+      case '\'': return ScanString();
+      case '{': return ScanUntil(1, "}", next == '$');
+      case '(':
+        if (next == '*') return ScanUntil(2, "*)", At(pos_ + 2) == '$');
+        break;
+      case '/':
+        if (next == '/') {
+          while (Has(pos_) && !IsLineEnd(At(pos_))) ++pos_;
+          return TokenKind::Comment;
+        }
+        break;
+      case '#':
+        if (IsDigit(next)) {
+          ++pos_;
+          StepWhile(IsDigit);
+          return TokenKind::CharCode;
+        }
+        if (next == '$' && IsHexDigit(At(pos_ + 2))) {
+          pos_ += 2;
+          StepWhile(IsHexDigit);
+          return TokenKind::CharCode;
+        }
+        break;
+      case '$':
+        if (IsHexDigit(next)) {
+          ++pos_;
+          StepWhile(IsHexDigit);
+          return TokenKind::Number;
+        }
+        break;
+      case '%':
+        if (next == '0' || next == '1') {
+          ++pos_;
+          StepWhile([](unsigned char b) { return b == '0' || b == '1'; });
+          return TokenKind::Number;
+        }
+        break;
+      case '&':
+        if (IsWordStart(next)) {
+          ++pos_;
+          StepWhile(IsWordPart);
+          return TokenKind::EscapedWord;
+        }
+        if (next >= '0' && next <= '7') {
+          ++pos_;
+          StepWhile([](unsigned char b) { return b >= '0' && b <= '7'; });
+          return TokenKind::Number;
+        }
+        break;
+      default: break;
+    }
+    if (c < 0x20 || c >= 0x7F) {
+      ++pos_;
+      return TokenKind::Other;
+    }
+    pos_ += IsPairSymbol(static_cast<char>(c), static_cast<char>(next)) ? 2 : 1;
+    return TokenKind::Symbol;
+  }
+
+  // 12, 1.5, 1.5e-3, 2e10; "1..5" is a number, a range and a number.
+  TokenKind ScanDecimal() {
+    StepWhile(IsDigit);
+    if (At(pos_) == '.' && IsDigit(At(pos_ + 1))) {
+      ++pos_;
+      StepWhile(IsDigit);
+    }
+    if (At(pos_) == 'e' || At(pos_) == 'E') {
+      const size_t digits = (At(pos_ + 1) == '+' || At(pos_ + 1) == '-') ? pos_ + 2 : pos_ + 1;
+      if (IsDigit(At(digits))) {
+        pos_ = digits;
+        StepWhile(IsDigit);
+      }
+    }
+    return TokenKind::Number;
+  }
+
+  // A comment or directive from its opener of openerLength bytes to its closer, or to the
+  // end of the text. Comments do not nest.
+  TokenKind ScanUntil(size_t openerLength, const char* closer, bool directive) {
+    const size_t closerLength = std::strlen(closer);
+    const size_t found = text_.find(closer, pos_ + openerLength);
+    const size_t stop = found == std::string_view::npos ? text_.size() : found + closerLength;
+    while (pos_ < stop) Step();
+    return directive ? TokenKind::Directive : TokenKind::Comment;
+  }
+
+  // 'text' with '' for an apostrophe, ending before the line end when it is not closed;
+  // ''' at the end of a line opens a multi-line string closed by ''' at the start of a
+  // later line (after blanks).
+  TokenKind ScanString() {
+    if (At(pos_ + 1) == '\'' && At(pos_ + 2) == '\'' && RestOfLineIsBlank(pos_ + 3)) return ScanMultiLineString();
+    ++pos_;
+    while (Has(pos_) && !IsLineEnd(At(pos_))) {
+      if (At(pos_) == '\'') {
+        if (At(pos_ + 1) != '\'') {
+          ++pos_;
+          return TokenKind::String;
+        }
+        pos_ += 2;
+        continue;
+      }
+      ++pos_;
+    }
+    return TokenKind::String;
+  }
+
+  bool RestOfLineIsBlank(size_t from) const {
+    for (size_t i = from; Has(i) && !IsLineEnd(At(i)); ++i) {
+      if (At(i) != ' ' && At(i) != '\t') return false;
+    }
+    return true;
+  }
+
+  TokenKind ScanMultiLineString() {
+    pos_ += 3;
+    bool lineStart = false;
+    while (Has(pos_)) {
+      const unsigned char c = At(pos_);
+      if (IsLineEnd(c)) {
+        lineStart = true;
+      } else if (lineStart && c == '\'' && At(pos_ + 1) == '\'' && At(pos_ + 2) == '\'') {
+        pos_ += 3;
+        return TokenKind::String;
+      } else if (c != ' ' && c != '\t') {
+        lineStart = false;
+      }
+      Step();
+    }
+    return TokenKind::String;
+  }
+
+  std::string_view text_;
+  size_t pos_ = 0;
+  uint32_t line_ = 1;
+};
+
+}  // namespace
+
+bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+std::vector<Token> Lex(std::string_view text) { return Scanner(text).Run(); }
+
+int LineBreaks(std::string_view gap) {
+  int breaks = 0;
+  for (size_t i = 0; i < gap.size(); ++i) {
+    if (gap[i] == '\n' || (gap[i] == '\r' && (i + 1 >= gap.size() || gap[i + 1] != '\n'))) ++breaks;
+  }
+  return breaks;
+}
+
+}  // namespace kolvex::modern

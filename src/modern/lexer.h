@@ -1,0 +1,47 @@
+// The first stage of the modern engine: the source text cut into the tokens of Object
+// Pascal. Every byte of the text belongs either to exactly one token or to the whitespace
+// between two tokens, so the text is the gaps and tokens in order, and a later stage that
+// only rewrites gaps (and the case of words) cannot change what the compiler reads.
+//
+// Comments, directives and strings are single opaque tokens; an unterminated comment runs
+// to the end of the text, an unterminated string to the end of its line. A byte that starts
+// no token (a control byte, a byte from 128 up outside comments and strings) is a token of
+// its own, so that it passes through unchanged.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace kolvex::modern {
+
+enum class TokenKind : uint8_t {
+  Word,         // an identifier or keyword
+  EscapedWord,  // &begin: an identifier spelt like a keyword, never respelt
+  Number,       // 12, 1.5e-3, $FF, %101, &17
+  String,       // 'it''s', and Delphi's multi-line ''' strings
+  CharCode,     // #13, #$0A
+  Symbol,       // operators and punctuation: ; := .. <> ( ...
+  Comment,      // { }, (* *), // to the end of the line
+  Directive,    // {$...} and (*$...*)
+  Other,        // a byte that starts no token
+};
+
+struct Token {
+  uint32_t begin = 0;  // byte offsets into the text
+  uint32_t end = 0;
+  uint32_t line = 1;  // the line of its first byte, counted from 1
+  TokenKind kind = TokenKind::Other;
+  bool spansLines = false;  // a comment, directive or string that holds a line break
+};
+
+// Whitespace between tokens: blanks, tabs, line ends (CR, CR LF, LF), form feeds.
+bool IsBlank(unsigned char c);
+
+// The tokens of text in order. The text must be shorter than 4 GiB.
+std::vector<Token> Lex(std::string_view text);
+
+// The line breaks in a gap (CR LF counts once).
+int LineBreaks(std::string_view gap);
+
+}  // namespace kolvex::modern

@@ -1,0 +1,40 @@
+// The modern engine's entry: a whole source text in, the formatted text or the reason it
+// was refused out. The pipeline is lexer, structure, layout, line breaking and writer, and
+// the result is handed out only after the token check has found it to read as the source
+// does. The engine never touches files; the front end reads, writes and reports.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modern/structure.h"
+
+namespace kolvex::modern {
+
+struct ModernSettings {
+  int tabSize = 2;             // spaces per level, 0..5
+  int maxLineLength = 78;      // characters
+  bool hardSpaces = false;
+  std::string lineEnd = "\r\n";
+  bool fragment = false;       // an include file, which may start or end inside a block
+};
+
+// The words and separators lists as plain entries, the entry that wins first (the front of
+// the classic engine's lists). A separator entry holds its spaces (" := ").
+struct ModernLists {
+  std::vector<std::string> words;
+  std::vector<std::string> separators;
+};
+
+struct ModernResult {
+  std::optional<Problem> problem;  // set: refused, text is empty
+  std::string text;
+  bool balanced = true;  // the structure ended with nothing open
+};
+
+ModernResult FormatModern(std::string_view source, const ModernSettings& settings, const ModernLists& lists);
+
+}  // namespace kolvex::modern

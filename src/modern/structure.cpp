@@ -1,0 +1,1184 @@
+// The structure walk. Each code token is looked at once, with the stack of open constructs
+// (frames) as its context; comments and directives take the level of the code token that
+// follows them. Every level is computed from the frames alone: a frame knows the level of
+// its opener's line (base) and the level of what stands inside it (inner).
+#include "modern/structure.h"
+
+#include <algorithm>
+
+#include "modern/keywords.h"
+
+namespace kolvex::modern {
+
+namespace {
+
+enum class FrameKind : uint8_t {
+  File,      // the text's top: declarations (a program's, a fragment's)
+  UnitPart,  // interface or implementation: declarations at level 0
+  InitPart,  // initialization or finalization: statements
+  Section,   // type, var, const, uses, ...: declarations one level in
+  Routine,   // a routine whose local declarations and body are being read
+  Begin,
+  Try,
+  Case,
+  Repeat,
+  Asm,
+  TypeBody,  // record, object, class, interface, helper ... end
+  Stmt,      // if, while, for, with, on, a case label: a statement waiting for its body
+};
+
+enum class StmtKind : uint8_t { If, Loop, Label };
+
+struct Frame {
+  FrameKind kind = FrameKind::File;
+  StmtKind stmt = StmtKind::If;
+  Kw opener = Kw::None;
+  uint32_t line = 0;
+  int16_t base = 0;
+  int16_t inner = 0;
+  bool body = false;         // Stmt: its then/do/else/: has come
+  bool elseSeen = false;     // Stmt If
+  bool endsRoutine = false;  // Begin, Asm: the body of the Routine frame below
+  bool isRecord = false;     // TypeBody
+  bool header = false;       // TypeBody: ancestors, "helper for" still being read
+  bool oneClause = false;    // Section: uses, label, exports end at their semicolon
+  bool seenOf = false;       // Case
+  bool caseLabel = false;    // Case: a label is being read, up to its colon
+  bool tryExcept = false;    // Try: in its except part
+  bool interfacePart = false;
+  bool anonymous = false;  // Routine: an anonymous method inside an expression
+  int16_t savedStmtLevel = 0;
+  int16_t savedParen = 0;
+};
+
+enum class FileMode : uint8_t { Unknown, Program, Unit, Package };
+
+// What the walk knows at a point; copied at {$IF...} for the other branches.
+struct WalkState {
+  std::vector<Frame> stack;
+  bool atStart = true;  // the next code token begins a statement or declaration
+  int16_t stmtLevel = 0;
+  int16_t paren = 0;    // ( and [ open in the innermost frame
+  bool inHeading = false;
+  bool headingNoBody = false;
+  int16_t headingLevel = 0;
+  bool prefixActive = false;  // class, generic, strict: the next word belongs to the same line start
+  int16_t prefixLevel = 0;
+  bool finalEnd = false;  // the unit's end has come; its full stop ends the text
+  bool variantCase = false;  // a record's case, up to its of
+  bool attribute = false;    // [GUID] or [attribute] before a member or declaration
+  bool stop = false;      // everything from here on is outside the program
+  FileMode mode = FileMode::Unknown;
+};
+
+struct Branch {
+  WalkState atIf;
+  std::optional<WalkState> firstEnd;
+  bool inOther = false;
+};
+
+std::string Upper(std::string_view word) {
+  std::string upper(word);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+const char* OpenerName(Kw kw) {
+  switch (kw) {
+    case Kw::Begin: return "BEGIN";
+    case Kw::Try: return "TRY";
+    case Kw::Case: return "CASE";
+    case Kw::Repeat: return "REPEAT";
+    case Kw::Asm: return "ASM";
+    case Kw::Record: return "RECORD";
+    case Kw::Object: return "OBJECT";
+    case Kw::Class: return "CLASS";
+    case Kw::Interface: return "INTERFACE";
+    case Kw::Dispinterface: return "DISPINTERFACE";
+    case Kw::Objcclass: return "OBJCCLASS";
+    case Kw::Objcprotocol: return "OBJCPROTOCOL";
+    case Kw::Objccategory: return "OBJCCATEGORY";
+    case Kw::Type: return "TYPE HELPER";
+    case Kw::Procedure: return "PROCEDURE";
+    case Kw::Function: return "FUNCTION";
+    default: return "BEGIN";
+  }
+}
+
+bool IsRoutineWord(Kw kw) {
+  return kw == Kw::Procedure || kw == Kw::Function || kw == Kw::Constructor || kw == Kw::Destructor ||
+         kw == Kw::Operator;
+}
+
+bool IsSectionWord(Kw kw) {
+  return kw == Kw::Type || kw == Kw::Var || kw == Kw::Const || kw == Kw::Resourcestring || kw == Kw::Threadvar ||
+         kw == Kw::Label || kw == Kw::Uses || kw == Kw::Exports;
+}
+
+// The words that are operators between the parts of an expression, never inside a generic's <>.
+bool IsOperatorWord(Kw kw) {
+  return kw == Kw::And || kw == Kw::Or || kw == Kw::Xor || kw == Kw::Not || kw == Kw::Div || kw == Kw::Mod ||
+         kw == Kw::Shl || kw == Kw::Shr || kw == Kw::In || kw == Kw::Is || kw == Kw::As || kw == Kw::Then ||
+         kw == Kw::Do || kw == Kw::Of || kw == Kw::To || kw == Kw::Downto || kw == Kw::Else;
+}
+
+class Walker {
+ public:
+  Walker(std::string_view text, const std::vector<Token>& tokens, bool fragment)
+      : text_(text), tokens_(tokens), fragment_(fragment) {
+    result_.places.resize(tokens.size());
+    Frame file;
+    file.kind = FrameKind::File;
+    s_.stack.push_back(file);
+  }
+
+  Structure Run() {
+    for (size_t i = 0; i < tokens_.size() && !result_.problem; ++i) {
+      const Token& t = tokens_[i];
+      const bool verbatim = ignoring_ || s_.stop;
+      if (t.kind == TokenKind::Comment || t.kind == TokenKind::Directive) {
+        Note(i);
+      } else {
+        Code(i);
+      }
+      if (verbatim) result_.places[i].verbatim = true;
+    }
+    // Comments at the end take the level a statement would take there.
+    AssignPendingComments(s_.stop ? 0 : Top().inner);
+    for (const Frame& f : s_.stack) {
+      const bool explicitFrame = f.kind == FrameKind::Begin || f.kind == FrameKind::Try || f.kind == FrameKind::Case ||
+                                 f.kind == FrameKind::Repeat || f.kind == FrameKind::Asm ||
+                                 f.kind == FrameKind::TypeBody || (f.kind == FrameKind::Routine && f.anonymous);
+      if (explicitFrame) result_.balanced = false;
+    }
+    if (!fragment_ && !s_.stop) result_.balanced = false;
+    return std::move(result_);
+  }
+
+ private:
+  // ---- Tokens ---------------------------------------------------------------------------
+
+  std::string_view Text(size_t i) const { return text_.substr(tokens_[i].begin, tokens_[i].end - tokens_[i].begin); }
+  bool IsCode(size_t i) const {
+    return tokens_[i].kind != TokenKind::Comment && tokens_[i].kind != TokenKind::Directive;
+  }
+  Kw KwAt(size_t i) const { return tokens_[i].kind == TokenKind::Word ? KeywordOf(Text(i)) : Kw::None; }
+  bool SymbolIs(size_t i, std::string_view s) const { return tokens_[i].kind == TokenKind::Symbol && Text(i) == s; }
+  // The next code token after i, or tokens_.size().
+  size_t NextCode(size_t i) const {
+    for (size_t j = i + 1; j < tokens_.size(); ++j) {
+      if (IsCode(j)) return j;
+    }
+    return tokens_.size();
+  }
+  bool NextIsSymbol(size_t i, std::string_view s) const {
+    const size_t j = NextCode(i);
+    return j < tokens_.size() && SymbolIs(j, s);
+  }
+  Kw NextKw(size_t i) const {
+    const size_t j = NextCode(i);
+    return j < tokens_.size() ? KwAt(j) : Kw::None;
+  }
+  bool GapHasLineBreak(size_t i) const {
+    const uint32_t from = i == 0 ? 0 : tokens_[i - 1].end;
+    for (uint32_t k = from; k < tokens_[i].begin; ++k) {
+      if (text_[k] == '\n' || text_[k] == '\r') return true;
+    }
+    return false;
+  }
+
+  // ---- Frames ---------------------------------------------------------------------------
+
+  Frame& Top() { return s_.stack.back(); }
+  const Frame& Top() const { return s_.stack.back(); }
+
+  void Push(Frame f, uint32_t line) {
+    f.line = line;
+    f.savedStmtLevel = s_.stmtLevel;
+    f.savedParen = s_.paren;
+    s_.paren = 0;
+    s_.stack.push_back(f);
+  }
+
+  // Frames that carry the state of the text around them give it back when they close.
+  void Pop() {
+    const Frame f = Top();
+    s_.stack.pop_back();
+    if (f.kind != FrameKind::Stmt && f.kind != FrameKind::Section) {
+      s_.stmtLevel = f.savedStmtLevel;
+      s_.paren = f.savedParen;
+    }
+    if (s_.stack.empty()) {
+      Frame file;
+      s_.stack.push_back(file);
+    }
+  }
+
+  bool IsImplicit(const Frame& f) const {
+    return f.kind == FrameKind::Stmt || f.kind == FrameKind::Section ||
+           (f.kind == FrameKind::Routine && !f.anonymous);
+  }
+  // Closes what ends without a word of its own: statements, sections, routines before their body.
+  void PopImplicit() {
+    while (s_.stack.size() > 1 && IsImplicit(Top())) Pop();
+    s_.inHeading = false;
+  }
+  void PopSections() {
+    while (s_.stack.size() > 1 && Top().kind == FrameKind::Section) Pop();
+  }
+  void PopStatements() {
+    while (s_.stack.size() > 1 && Top().kind == FrameKind::Stmt) Pop();
+  }
+
+  // The innermost frame that is not a statement waiting for its body (nor, with sections, a
+  // section).
+  const Frame& Context(bool skipSections = false) const {
+    for (size_t k = s_.stack.size(); k-- > 0;) {
+      const Frame& f = s_.stack[k];
+      if (f.kind == FrameKind::Stmt) continue;
+      if (skipSections && f.kind == FrameKind::Section) continue;
+      return f;
+    }
+    return s_.stack.front();
+  }
+  bool DeclContext() const {
+    const FrameKind k = Context().kind;
+    return k == FrameKind::File || k == FrameKind::UnitPart || k == FrameKind::Section || k == FrameKind::Routine ||
+           k == FrameKind::TypeBody;
+  }
+  bool InTypeBody() const { return Context(true).kind == FrameKind::TypeBody; }
+  bool InRecord() const {
+    const Frame& f = Context(true);
+    return f.kind == FrameKind::TypeBody && f.isRecord;
+  }
+
+  // ---- Places ---------------------------------------------------------------------------
+
+  // The level of a statement or declaration that begins here.
+  int16_t StartLevel() const { return Top().inner; }
+  int16_t ContinuationLevel() const { return static_cast<int16_t>(s_.stmtLevel + 1); }
+  // The level of an ordinary token: a new statement's, or a continuation's.
+  int16_t NaturalLevel() const { return s_.atStart ? StartLevel() : ContinuationLevel(); }
+
+  void BeginStatement(int16_t level) {
+    s_.stmtLevel = level;
+    s_.atStart = false;
+  }
+
+  // Gives token i its place; the comments since the last code token take commentLevel.
+  void Put(size_t i, int16_t level, bool forceStart, int16_t commentLevel) {
+    if (s_.prefixActive) {
+      level = s_.prefixLevel;
+      forceStart = false;
+      s_.prefixActive = false;
+    }
+    Place& p = result_.places[i];
+    p.level = level;
+    p.startsLine = forceStart || breakPending_;
+    breakPending_ = false;
+    AssignPendingComments(commentLevel);
+  }
+  void Put(size_t i, int16_t level, bool forceStart = false) { Put(i, level, forceStart, level); }
+
+  void AssignPendingComments(int16_t level) {
+    for (size_t c : pendingComments_) result_.places[c].level = level;
+    pendingComments_.clear();
+  }
+
+  void Ordinary(size_t i) {
+    const int16_t level = NaturalLevel();
+    if (s_.atStart) {
+      if (AtCaseLabel()) Top().caseLabel = true;
+      BeginStatement(level);
+      // The names of a uses clause continue at the level of its first.
+      if (Top().kind == FrameKind::Section && Top().oneClause) s_.stmtLevel = static_cast<int16_t>(level - 1);
+    }
+    Put(i, level);
+  }
+
+  void Fail(ProblemKind kind, size_t i, std::string opener, uint32_t openerLine) {
+    if (InOtherBranch()) return;  // a later branch of a conditional: passed over
+    Problem p;
+    p.kind = kind;
+    p.line = tokens_[i].line;
+    p.word = Upper(Text(i));
+    p.opener = std::move(opener);
+    p.openerLine = openerLine;
+    result_.problem = std::move(p);
+  }
+  bool InOtherBranch() const {
+    return std::any_of(branches_.begin(), branches_.end(), [](const Branch& b) { return b.inOther; });
+  }
+
+  // ---- Comments and directives ----------------------------------------------------------
+
+  void Note(size_t i) {
+    const Token& t = tokens_[i];
+    Place& p = result_.places[i];
+    pendingComments_.push_back(i);
+    p.level = NaturalLevel();
+    // A comment on the line of the code before it stays there; one that starts a line
+    // makes the line break that was due.
+    if (GapHasLineBreak(i)) breakPending_ = false;
+    if (t.kind == TokenKind::Directive) {
+      Conditional(i);
+    } else {
+      Toggle(i);
+    }
+  }
+
+  // "kolvexfmt off" and "kolvexfmt on", alone in a comment.
+  void Toggle(size_t i) {
+    std::string_view body = Text(i);
+    if (body.starts_with("//")) {
+      body.remove_prefix(2);
+    } else if (body.starts_with("{")) {
+      body.remove_prefix(1);
+      if (body.ends_with("}")) body.remove_suffix(1);
+    } else if (body.starts_with("(*")) {
+      body.remove_prefix(2);
+      if (body.ends_with("*)")) body.remove_suffix(2);
+    }
+    while (!body.empty() && IsBlank(static_cast<unsigned char>(body.front()))) body.remove_prefix(1);
+    while (!body.empty() && IsBlank(static_cast<unsigned char>(body.back()))) body.remove_suffix(1);
+    std::string lower(body);
+    for (char& c : lower) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    // The off comment itself is laid out; the on comment is part of the region.
+    if (!ignoring_ && lower == "kolvexfmt off") {
+      ignoring_ = true;
+    } else if (ignoring_ && lower == "kolvexfmt on") {
+      ignoring_ = false;
+    }
+  }
+
+  // The name of a directive: IFDEF of {$ifdef X}.
+  std::string DirectiveName(size_t i) const {
+    std::string_view body = Text(i);
+    body.remove_prefix(body.starts_with("{$") ? 2 : 3);
+    std::string name;
+    for (char c : body) {
+      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) break;
+      name += static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+    }
+    return name;
+  }
+
+  void Conditional(size_t i) {
+    const std::string name = DirectiveName(i);
+    if (name == "IF" || name == "IFDEF" || name == "IFNDEF" || name == "IFOPT") {
+      branches_.push_back(Branch{s_, std::nullopt, false});
+    } else if ((name == "ELSE" || name == "ELSEIF") && !branches_.empty()) {
+      Branch& b = branches_.back();
+      if (!b.firstEnd) b.firstEnd = s_;
+      s_ = b.atIf;
+      b.inOther = true;
+    } else if ((name == "ENDIF" || name == "IFEND") && !branches_.empty()) {
+      Branch& b = branches_.back();
+      if (b.firstEnd) s_ = *b.firstEnd;
+      branches_.pop_back();
+    }
+  }
+
+  // ---- Code tokens ----------------------------------------------------------------------
+
+  void Code(size_t i) {
+    wasFinalEnd_ = s_.finalEnd;
+    s_.finalEnd = false;
+    if (s_.stop) {
+      Put(i, 0);
+      return;
+    }
+    if (Top().kind == FrameKind::Asm) {
+      InsideAsm(i);
+      return;
+    }
+    if (Top().kind == FrameKind::TypeBody && Top().header && TypeHeader(i)) return;
+    const TokenKind kind = tokens_[i].kind;
+    if (s_.mode == FileMode::Unknown) SetMode(i);
+    if (kind == TokenKind::Symbol) {
+      CodeSymbol(i);
+    } else if (kind == TokenKind::Word) {
+      CodeWord(i, KwAt(i));
+    } else {
+      Ordinary(i);
+    }
+    prevCode_ = i;
+  }
+
+  void SetMode(size_t i) {
+    switch (KwAt(i)) {
+      case Kw::Unit: s_.mode = FileMode::Unit; break;
+      case Kw::Package: s_.mode = FileMode::Package; break;
+      default: s_.mode = FileMode::Program; break;
+    }
+  }
+
+  Kw PrevKw() const { return prevCode_ < tokens_.size() ? KwAt(prevCode_) : Kw::None; }
+  // "=" before a type, also as the end of "TList<T>=class", which reads as ">=".
+  bool PrevIsEquals() const { return PrevIsSymbol("=") || PrevIsSymbol(">="); }
+  bool PrevIsSymbol(std::string_view s) const { return prevCode_ < tokens_.size() && SymbolIs(prevCode_, s); }
+
+  void CodeSymbol(size_t i) {
+    const std::string_view s = Text(i);
+    if (s == ";") {
+      Semicolon(i);
+    } else if (s == "(" || s == "[") {
+      if (s == "[" && s_.atStart && s_.paren == 0 && DeclContext()) s_.attribute = true;
+      Ordinary(i);
+      ++s_.paren;
+      MarkNoBreakAfter(i);
+    } else if (s == ")" || s == "]") {
+      Ordinary(i);
+      result_.places[i].noBreakBefore = true;
+      if (s_.paren > 0) --s_.paren;
+      if (s == "]" && s_.paren == 0 && s_.attribute) {
+        s_.attribute = false;
+        s_.atStart = true;  // what the attribute stands before begins as a declaration does
+      }
+    } else if (s == ":" && s_.paren == 0 && Top().kind == FrameKind::Case && Top().caseLabel) {
+      Ordinary(i);
+      CaseLabelEnd(i);
+    } else if (s == "." && wasFinalEnd_) {
+      Ordinary(i);
+      result_.places[i].noBreakBefore = true;
+      s_.stop = true;
+    } else {
+      if (s == "<") Generic(i);
+      Ordinary(i);
+      if (s == "," || s == "." || s == ":" || s == "..") result_.places[i].noBreakBefore = true;
+      if (s == "." || s == "@" || s == "^") MarkNoBreakAfter(i);
+    }
+  }
+
+  void MarkNoBreakAfter(size_t i) {
+    if (i + 1 < tokens_.size()) result_.places[i + 1].noBreakBefore = true;
+  }
+
+  // < after a name opens a generic's parameters when a matching > follows with only names,
+  // commas, dots, colons, semicolons and nested brackets between.
+  void Generic(size_t i) {
+    if (prevCode_ >= tokens_.size() || tokens_[prevCode_].kind != TokenKind::Word) return;
+    if (IsOperatorWord(KwAt(prevCode_))) return;
+    std::vector<size_t> brackets{i};
+    int depth = 1;
+    for (size_t j = i + 1, seen = 0; j < tokens_.size() && seen < 64; ++j, ++seen) {
+      if (!IsCode(j)) continue;
+      const TokenKind kind = tokens_[j].kind;
+      if (kind == TokenKind::Word) {
+        if (IsOperatorWord(KwAt(j))) return;
+        continue;
+      }
+      if (kind != TokenKind::Symbol) return;
+      const std::string_view s = Text(j);
+      if (s == "<") {
+        ++depth;
+      } else if (s == ">" || s == ">>") {
+        depth -= s == ">" ? 1 : 2;
+      } else if (s != "," && s != "." && s != ":" && s != ";") {
+        return;
+      }
+      if (s == "<" || s == ">" || s == ">>") brackets.push_back(j);
+      if (depth <= 0) break;
+    }
+    if (depth > 0) return;
+    for (size_t b : brackets) result_.places[b].unlisted = true;
+  }
+
+  void Semicolon(size_t i) {
+    const int16_t level = NaturalLevel();
+    if (s_.paren > 0) {
+      Put(i, level);
+      result_.places[i].noBreakBefore = true;
+      return;
+    }
+    Put(i, level);
+    result_.places[i].noBreakBefore = true;
+    PopStatements();
+    if (Top().kind == FrameKind::Case) Top().caseLabel = false;
+    if (DeclContext() && DirectiveFollows(i)) {
+      s_.atStart = false;  // "; virtual;" and the like stay with their heading
+      return;
+    }
+    if (s_.inHeading) EndHeading(i);
+    if (Top().kind == FrameKind::Section && Top().oneClause) Pop();
+    s_.atStart = true;
+    breakPending_ = true;
+  }
+
+  // A directive after the semicolon of a heading or declaration: a directive word that is
+  // not itself the name of a declaration.
+  bool DirectiveFollows(size_t i) const {
+    const size_t j = NextCode(i);
+    if (j >= tokens_.size()) return false;
+    const Kw kw = KwAt(j);
+    if (SymbolIs(j, "[")) return s_.inHeading && !InTypeBody();
+    const bool directive = kw == Kw::Directive || kw == Kw::Forward || kw == Kw::External || kw == Kw::Inline || kw == Kw::Abstract ||
+                           kw == Kw::Default || kw == Kw::Library || (kw == Kw::Public && !InTypeBody());
+    if (!directive) return false;
+    const size_t k = NextCode(j);
+    if (k < tokens_.size() && (SymbolIs(k, ":") || SymbolIs(k, "=") || SymbolIs(k, ",") || SymbolIs(k, ")"))) {
+      return false;
+    }
+    return true;
+  }
+
+  // The heading is complete: a body follows unless the heading stands in a type or an
+  // interface part, is forward or external, or is not followed by what a body begins with.
+  void EndHeading(size_t i) {
+    s_.inHeading = false;
+    if (s_.headingNoBody) return;
+    const Kw next = NextKw(i);
+    const bool localPart = next == Kw::Begin || next == Kw::Asm || next == Kw::Var || next == Kw::Const ||
+                           next == Kw::Type || next == Kw::Label || next == Kw::Resourcestring ||
+                           next == Kw::Threadvar;
+    // A fragment's heading may stand among declarations: only a body proves it a routine's.
+    const bool proven = fragment_ ? next == Kw::Begin || next == Kw::Asm : localPart;
+    const bool nested = !fragment_ && (IsRoutineWord(next) || next == Kw::Class) && next != Kw::Operator;
+    if (!proven && !nested) return;
+    Frame r;
+    r.kind = FrameKind::Routine;
+    r.opener = Kw::Procedure;
+    r.base = s_.headingLevel;
+    r.inner = s_.headingLevel;
+    Push(r, tokens_[i].line);
+  }
+
+  void CodeWord(size_t i, Kw kw) {
+    switch (kw) {
+      case Kw::End: End(i); return;
+      case Kw::Until: Until(i); return;
+      case Kw::Except:
+      case Kw::Finally: TryPart(i, kw); return;
+      case Kw::Begin: BeginBlock(i, kw); return;
+      case Kw::Asm: BeginBlock(i, kw); return;
+      case Kw::Try:
+      case Kw::Repeat: Block(i, kw); return;
+      case Kw::Case: Case(i); return;
+      case Kw::Of:
+        Ordinary(i);
+        if (s_.variantCase && s_.paren == 0) {
+          s_.variantCase = false;
+          s_.atStart = true;  // each variant begins like a field
+        }
+        if (Top().kind == FrameKind::Case && !Top().seenOf) {
+          Top().seenOf = true;
+          s_.atStart = true;
+          breakPending_ = true;
+        }
+        return;
+      case Kw::If:
+      case Kw::While:
+      case Kw::For:
+      case Kw::With: Statement(i, kw); return;
+      case Kw::On:
+        if (s_.atStart && Top().kind == FrameKind::Try && Top().tryExcept) {
+          Statement(i, kw);
+        } else {
+          Ordinary(i);
+        }
+        return;
+      case Kw::Then:
+      case Kw::Do: Body(i, kw); return;
+      case Kw::Else:
+      case Kw::Otherwise: Else(i, kw); return;
+      case Kw::Interface:
+        if (PrevIsEquals()) {
+          TypeOpener(i, kw);
+        } else {
+          UnitPart(i, kw);
+        }
+        return;
+      case Kw::Implementation:
+      case Kw::Initialization:
+      case Kw::Finalization: UnitPart(i, kw); return;
+      case Kw::Record: TypeOpener(i, kw); return;
+      case Kw::Object:
+        if (PrevKw() == Kw::Of) {
+          Ordinary(i);
+        } else {
+          TypeOpener(i, kw);
+        }
+        return;
+      case Kw::Dispinterface:
+      case Kw::Objcclass:
+      case Kw::Objcprotocol:
+      case Kw::Objccategory:
+        if (PrevIsEquals()) {
+          TypeOpener(i, kw);
+        } else {
+          Ordinary(i);
+        }
+        return;
+      case Kw::Class:
+        if (PrevIsEquals() && NextKw(i) != Kw::Of) {
+          TypeOpener(i, kw);
+        } else if (s_.atStart && DeclContext()) {
+          Prefix(i);
+        } else {
+          Ordinary(i);
+        }
+        return;
+      case Kw::Generic:
+        if (s_.atStart && DeclContext()) {
+          Prefix(i);
+        } else {
+          Ordinary(i);
+        }
+        return;
+      case Kw::Type:
+        if (NextKw(i) == Kw::Helper) {
+          TypeOpener(i, kw);
+          return;
+        }
+        [[fallthrough]];
+      case Kw::Var:
+      case Kw::Const:
+      case Kw::Resourcestring:
+      case Kw::Threadvar:
+      case Kw::Label:
+      case Kw::Uses:
+      case Kw::Exports:
+        Section(i, kw);
+        return;
+      case Kw::Requires:
+      case Kw::Contains:
+        if (s_.mode == FileMode::Package) {
+          Section(i, kw);
+        } else {
+          Ordinary(i);
+        }
+        return;
+      case Kw::Private:
+      case Kw::Protected:
+      case Kw::Public:
+      case Kw::Published:
+      case Kw::Automated:
+      case Kw::Strict: Visibility(i, kw); return;
+      case Kw::Procedure:
+      case Kw::Function:
+      case Kw::Constructor:
+      case Kw::Destructor:
+      case Kw::Operator: Routine(i, kw); return;
+      case Kw::Forward:
+      case Kw::External:
+        if (s_.inHeading) s_.headingNoBody = true;
+        Ordinary(i);
+        return;
+      default: Ordinary(i); return;
+    }
+  }
+
+  // ---- Blocks ---------------------------------------------------------------------------
+
+  Frame BlockFrame(FrameKind kind, Kw opener, int16_t base) const {
+    Frame f;
+    f.kind = kind;
+    f.opener = opener;
+    f.base = base;
+    f.inner = static_cast<int16_t>(base + 1);
+    return f;
+  }
+
+  // begin and asm stand on their own line at the level of the statement or routine that owns them.
+  void BeginBlock(size_t i, Kw kw) {
+    PopSections();
+    const Frame& top = Top();
+    int16_t level;
+    bool endsRoutine = false;
+    if (top.kind == FrameKind::Routine) {
+      level = top.base;
+      endsRoutine = true;
+    } else if (s_.atStart && top.kind == FrameKind::Stmt && top.body) {
+      level = top.base;
+    } else {
+      level = NaturalLevel();
+    }
+    Put(i, level, true);
+    Frame f = BlockFrame(kw == Kw::Asm ? FrameKind::Asm : FrameKind::Begin, kw, level);
+    f.endsRoutine = endsRoutine;
+    Push(f, tokens_[i].line);
+    s_.stmtLevel = level;
+    s_.atStart = true;
+    if (kw == Kw::Begin) breakPending_ = true;
+  }
+
+  void Block(size_t i, Kw kw) {
+    const int16_t level = NaturalLevel();
+    Put(i, level);
+    Push(BlockFrame(kw == Kw::Try ? FrameKind::Try : FrameKind::Repeat, kw, level), tokens_[i].line);
+    s_.stmtLevel = level;
+    s_.atStart = true;
+    breakPending_ = true;
+  }
+
+  // The body of an asm block passes through untouched, up to its end.
+  void InsideAsm(size_t i) {
+    // "@End:" and "@@end" are labels of the assembler.
+    const bool label = prevCode_ < tokens_.size() && (SymbolIs(prevCode_, "@") || Text(prevCode_) == "@@") &&
+                       tokens_[prevCode_].end == tokens_[i].begin;
+    prevCode_ = i;
+    if (KwAt(i) != Kw::End || label) {
+      result_.places[i].verbatim = true;
+      result_.places[i].level = Top().inner;
+      AssignPendingComments(Top().inner);
+      return;
+    }
+    const Frame f = Top();
+    Put(i, f.base, false, f.inner);
+    result_.places[i].startsLine = GapHasLineBreak(i);
+    result_.places[i].verbatim = false;
+    CloseFrame();
+    prevCode_ = i;
+  }
+
+  // Pops the frame that an end closes, with the routine whose body it was.
+  void CloseFrame() {
+    const bool endsRoutine = Top().endsRoutine;
+    Pop();
+    if (endsRoutine && Top().kind == FrameKind::Routine) Pop();
+    s_.atStart = false;
+  }
+
+  void End(size_t i) {
+    PopImplicit();
+    const Frame& f = Top();
+    switch (f.kind) {
+      case FrameKind::Begin:
+      case FrameKind::Try:
+      case FrameKind::Case:
+      case FrameKind::TypeBody:
+      case FrameKind::Routine: {
+        const int16_t base = f.base;
+        const int16_t inner = f.kind == FrameKind::Case ? static_cast<int16_t>(f.base + 1) : f.inner;
+        Put(i, base, true, std::max(inner, static_cast<int16_t>(base + 1)));
+        CloseFrame();
+        s_.finalEnd = OnlyUnitFramesOpen();
+        return;
+      }
+      case FrameKind::Repeat:
+        Fail(ProblemKind::OpenerNotClosed, i, "REPEAT", f.line);
+        Ordinary(i);
+        return;
+      case FrameKind::UnitPart:
+      case FrameKind::InitPart: {
+        const int16_t inner = f.inner;
+        Put(i, 0, true, inner);
+        while (s_.stack.size() > 1) Pop();
+        s_.atStart = false;
+        s_.finalEnd = true;
+        return;
+      }
+      default:
+        // A package's end, or a unit's whose parts come from an include file.
+        if (s_.mode == FileMode::Package || s_.mode == FileMode::Unit) {
+          Put(i, 0, true, 1);
+          s_.atStart = false;
+          s_.finalEnd = true;
+          return;
+        }
+        if (!fragment_) Fail(ProblemKind::NoOpener, i, "", 0);
+        // A fragment may close a block that the including file opened.
+        Put(i, 0, true, 1);
+        s_.atStart = false;
+        return;
+    }
+  }
+
+  bool OnlyUnitFramesOpen() const {
+    return std::all_of(s_.stack.begin(), s_.stack.end(), [](const Frame& f) {
+      return f.kind == FrameKind::File || f.kind == FrameKind::UnitPart;
+    });
+  }
+
+  void Until(size_t i) {
+    PopImplicit();
+    const Frame& f = Top();
+    if (f.kind == FrameKind::Repeat) {
+      const int16_t base = f.base;
+      Put(i, base, true, f.inner);
+      Pop();
+      s_.stmtLevel = base;
+      s_.atStart = false;
+      return;
+    }
+    if (f.kind == FrameKind::File || f.kind == FrameKind::UnitPart || f.kind == FrameKind::InitPart) {
+      if (!fragment_) Fail(ProblemKind::NoOpener, i, "REPEAT", 0);
+      Put(i, 0, true, 1);
+      s_.atStart = false;
+      return;
+    }
+    Fail(ProblemKind::OpenerNotClosed, i, OpenerName(f.opener), f.line);
+    Ordinary(i);
+  }
+
+  void TryPart(size_t i, Kw kw) {
+    PopImplicit();
+    Frame& f = Top();
+    if (f.kind == FrameKind::Try) {
+      Put(i, f.base, true, f.inner);
+      f.tryExcept = kw == Kw::Except;
+      s_.stmtLevel = f.base;
+      s_.atStart = true;
+      breakPending_ = true;
+      return;
+    }
+    if (f.kind == FrameKind::File || f.kind == FrameKind::UnitPart || f.kind == FrameKind::InitPart) {
+      if (!fragment_) Fail(ProblemKind::NoOpener, i, "TRY", 0);
+      Put(i, 0, true, 1);
+      s_.atStart = true;
+      breakPending_ = true;
+      return;
+    }
+    Fail(ProblemKind::OpenerNotClosed, i, OpenerName(f.opener), f.line);
+    Ordinary(i);
+  }
+
+  // ---- Statements -----------------------------------------------------------------------
+
+  void Case(size_t i) {
+    if (InRecord()) {
+      Ordinary(i);  // a record's variant part opens no block
+      s_.variantCase = true;
+      return;
+    }
+    const int16_t level = NaturalLevel();
+    Put(i, level);
+    Frame f = BlockFrame(FrameKind::Case, Kw::Case, level);
+    Push(f, tokens_[i].line);
+    s_.stmtLevel = level;
+    s_.atStart = false;
+  }
+
+  // In a case statement, a statement start after "of" or a semicolon is a label.
+  bool AtCaseLabel() const {
+    const Frame& f = Top();
+    return f.kind == FrameKind::Case && f.seenOf && s_.atStart && !f.caseLabel && f.inner == f.base + 1;
+  }
+
+  void CaseLabelEnd(size_t i) {
+    Frame& c = Top();
+    c.caseLabel = false;
+    Frame label;
+    label.kind = FrameKind::Stmt;
+    label.stmt = StmtKind::Label;
+    label.base = static_cast<int16_t>(c.base + 1);
+    label.inner = static_cast<int16_t>(c.base + 2);
+    label.body = true;
+    Push(label, tokens_[i].line);
+    s_.atStart = true;
+  }
+
+  void Statement(size_t i, Kw kw) {
+    if (!s_.atStart) {
+      Ordinary(i);
+      return;
+    }
+    if (AtCaseLabel()) {
+      Ordinary(i);
+      Top().caseLabel = true;
+      return;
+    }
+    int16_t level = StartLevel();
+    // else if: the chain stays at the level of its first if.
+    if (kw == Kw::If && PrevKw() == Kw::Else && Top().kind == FrameKind::Stmt && Top().stmt == StmtKind::If &&
+        Top().elseSeen) {
+      level = Top().base;
+      Pop();
+    }
+    Put(i, level);
+    Frame f;
+    f.kind = FrameKind::Stmt;
+    f.stmt = kw == Kw::If ? StmtKind::If : StmtKind::Loop;
+    f.base = level;
+    f.inner = static_cast<int16_t>(level + 1);
+    Push(f, tokens_[i].line);
+    BeginStatement(level);
+  }
+
+  void Body(size_t i, Kw kw) {
+    Ordinary(i);
+    Frame& f = Top();
+    const StmtKind wanted = kw == Kw::Then ? StmtKind::If : StmtKind::Loop;
+    if (f.kind == FrameKind::Stmt && f.stmt == wanted && !f.body && s_.paren == 0) {
+      f.body = true;
+      s_.atStart = true;
+    }
+  }
+
+  void Else(size_t i, Kw kw) {
+    // The else of the innermost if of this statement that has had its then and no else.
+    if (kw == Kw::Else) {
+      for (size_t k = s_.stack.size(); k-- > 0 && s_.stack[k].kind == FrameKind::Stmt;) {
+        Frame& f = s_.stack[k];
+        if (f.stmt == StmtKind::If && f.body && !f.elseSeen) {
+          while (s_.stack.size() > k + 1) Pop();
+          Frame& g = Top();
+          Put(i, g.base, false, g.base);
+          g.elseSeen = true;
+          s_.stmtLevel = g.base;
+          s_.atStart = true;
+          return;
+        }
+      }
+    }
+    PopStatements();
+    Frame& f = Top();
+    if (f.kind == FrameKind::Case && f.seenOf) {
+      Put(i, static_cast<int16_t>(f.base + 1), true);
+      f.inner = static_cast<int16_t>(f.base + 2);
+      f.caseLabel = false;
+      s_.stmtLevel = static_cast<int16_t>(f.base + 1);
+      s_.atStart = true;
+      breakPending_ = true;  // the statements of the else part stand one level deeper
+      return;
+    }
+    if (f.kind == FrameKind::Try && f.tryExcept) {
+      Put(i, f.inner, true);
+      s_.stmtLevel = f.inner;
+      s_.atStart = true;
+      return;
+    }
+    Ordinary(i);
+  }
+
+  // ---- Declarations ---------------------------------------------------------------------
+
+  // class, generic and strict before the word they qualify: the line starts with them, and
+  // the word after them is placed as if it began the line.
+  void Prefix(size_t i) {
+    const Kw next = NextKw(i);
+    int16_t level;
+    if (IsRoutineWord(next) || next == Kw::Property || next == Kw::Function || next == Kw::Procedure) {
+      PopSections();
+      level = HeadingLevel();
+    } else if (IsSectionWord(next)) {
+      PopSections();
+      level = SectionLevel();
+    } else if (next == Kw::Private || next == Kw::Protected) {
+      PopSections();
+      level = static_cast<int16_t>(Context(true).base + 1);
+    } else {
+      level = StartLevel();
+    }
+    Put(i, level, true);
+    s_.prefixActive = true;
+    s_.prefixLevel = level;
+    s_.atStart = true;
+  }
+
+  int16_t HeadingLevel() const {
+    const Frame& f = Top();
+    if (f.kind == FrameKind::Routine && !f.anonymous) return static_cast<int16_t>(f.base + 1);
+    return f.inner;
+  }
+  int16_t SectionLevel() const {
+    const Frame& f = Top();
+    if (f.kind == FrameKind::Routine) return f.base;
+    return f.inner;
+  }
+
+  void Section(size_t i, Kw kw) {
+    if (!s_.atStart || s_.paren > 0 || !DeclContext()) {
+      Ordinary(i);
+      return;
+    }
+    const bool prefixed = s_.prefixActive;
+    PopSections();
+    const int16_t level = SectionLevel();
+    Put(i, level, true);
+    Frame f = BlockFrame(FrameKind::Section, kw, level);
+    f.oneClause = kw == Kw::Uses || kw == Kw::Label || kw == Kw::Exports || kw == Kw::Requires || kw == Kw::Contains;
+    Push(f, tokens_[i].line);
+    s_.stmtLevel = level;
+    s_.atStart = true;
+    if (!f.oneClause && !prefixed) breakPending_ = true;
+  }
+
+  void Visibility(size_t i, Kw kw) {
+    if (!s_.atStart || s_.paren > 0 || !InTypeBody()) {
+      Ordinary(i);
+      return;
+    }
+    if (kw == Kw::Strict) {
+      const Kw next = NextKw(i);
+      if (next != Kw::Private && next != Kw::Protected) {
+        Ordinary(i);
+        return;
+      }
+      Prefix(i);
+      return;
+    }
+    PopSections();
+    Frame& f = Top();
+    Put(i, static_cast<int16_t>(f.base + 1), true);
+    f.inner = static_cast<int16_t>(f.base + 2);
+    s_.stmtLevel = static_cast<int16_t>(f.base + 1);
+    s_.atStart = true;
+    breakPending_ = true;
+  }
+
+  void Routine(size_t i, Kw kw) {
+    const bool declaration = (s_.atStart || s_.prefixActive) && s_.paren == 0 && DeclContext();
+    if (declaration && kw == Kw::Operator && (NextIsSymbol(i, ":") || NextIsSymbol(i, ",") || NextIsSymbol(i, "="))) {
+      Ordinary(i);  // a declaration named operator
+      return;
+    }
+    if (declaration) {
+      PopSections();
+      const int16_t level = HeadingLevel();
+      Put(i, level, true);
+      BeginStatement(level);
+      s_.inHeading = true;
+      s_.headingLevel = level;
+      const Frame& context = Context(true);
+      s_.headingNoBody = context.kind == FrameKind::TypeBody ||
+                         (context.kind == FrameKind::UnitPart && context.interfacePart);
+      return;
+    }
+    if (!DeclContext() && kw != Kw::Operator) {
+      // An anonymous method: its body closes with its end.
+      const int16_t level = ContinuationLevel();
+      Put(i, level);
+      Frame r;
+      r.kind = FrameKind::Routine;
+      r.opener = kw;
+      r.anonymous = true;
+      r.base = level;
+      r.inner = level;
+      Push(r, tokens_[i].line);
+      s_.stmtLevel = level;
+      s_.atStart = false;
+      return;
+    }
+    Ordinary(i);  // a procedural type
+  }
+
+  void UnitPart(size_t i, Kw kw) {
+    PopImplicit();
+    const Frame& f = Top();
+    if (f.kind != FrameKind::File && f.kind != FrameKind::UnitPart && f.kind != FrameKind::InitPart) {
+      Fail(ProblemKind::OpenerNotClosed, i, OpenerName(f.opener), f.line);
+      if (result_.problem) return;
+      Ordinary(i);
+      return;
+    }
+    while (s_.stack.size() > 1) Pop();
+    Put(i, 0, true);
+    Frame part;
+    part.opener = kw;
+    part.base = 0;
+    if (kw == Kw::Initialization || kw == Kw::Finalization) {
+      part.kind = FrameKind::InitPart;
+      part.inner = 1;
+    } else {
+      part.kind = FrameKind::UnitPart;
+      part.inner = 0;
+      part.interfacePart = kw == Kw::Interface;
+    }
+    Push(part, tokens_[i].line);
+    s_.stmtLevel = 0;
+    s_.atStart = true;
+    breakPending_ = true;
+  }
+
+  // ---- Types ----------------------------------------------------------------------------
+
+  // Whether the type after opener i is only declared here: "class;", "class(TBase);",
+  // "interface;", "objcclass external;".
+  bool IsForward(size_t i) const {
+    size_t j = NextCode(i);
+    while (j < tokens_.size()) {
+      if (SymbolIs(j, "(")) {
+        int depth = 0;
+        for (; j < tokens_.size(); j = NextCode(j)) {
+          if (SymbolIs(j, "(")) ++depth;
+          if (SymbolIs(j, ")") && --depth == 0) break;
+        }
+        if (j >= tokens_.size()) return false;
+        j = NextCode(j);
+        continue;
+      }
+      const Kw kw = KwAt(j);
+      if (kw == Kw::Abstract || kw == Kw::Sealed || kw == Kw::External || kw == Kw::Name ||
+          tokens_[j].kind == TokenKind::String) {
+        j = NextCode(j);
+        continue;
+      }
+      return SymbolIs(j, ";");
+    }
+    return false;
+  }
+
+  void TypeOpener(size_t i, Kw kw) {
+    if (kw != Kw::Record && kw != Kw::Type && IsForward(i)) {
+      Ordinary(i);
+      return;
+    }
+    const int16_t base = s_.atStart ? StartLevel() : s_.stmtLevel;
+    Ordinary(i);
+    Frame f = BlockFrame(FrameKind::TypeBody, kw, base);
+    f.isRecord = kw == Kw::Record;
+    f.header = true;
+    Push(f, tokens_[i].line);
+    s_.stmtLevel = base;
+    s_.atStart = false;
+    headerAfterName_ = false;
+    headerExpectsName_ = false;
+  }
+
+  // The heading of a type: its ancestors, "abstract", "helper for T", "external name 'x'".
+  // Whether token i belongs to it; the first token that does not is the first member, on a
+  // line of its own.
+  bool TypeHeader(size_t i) {
+    const Kw kw = KwAt(i);
+    const TokenKind kind = tokens_[i].kind;
+    const bool inParens = s_.paren > 0 || SymbolIs(i, "(");
+    const bool word = kw == Kw::Abstract || kw == Kw::Sealed || kw == Kw::Helper || kw == Kw::For ||
+                      kw == Kw::External || kw == Kw::Name;
+    const bool name = headerExpectsName_ && (kind == TokenKind::Word || kind == TokenKind::String);
+    const bool dot = headerAfterName_ && SymbolIs(i, ".");
+    const bool generic = headerAfterName_ && SymbolIs(i, "<");
+    if (!(inParens || word || name || dot || generic)) {
+      Top().header = false;
+      s_.atStart = true;
+      breakPending_ = true;
+      return false;
+    }
+    if (generic) Generic(i);
+    Ordinary(i);
+    if (SymbolIs(i, "(") || SymbolIs(i, "[") || (generic && result_.places[i].unlisted)) ++s_.paren;
+    if ((SymbolIs(i, ")") || SymbolIs(i, "]") || (SymbolIs(i, ">") && result_.places[i].unlisted)) && s_.paren > 0) {
+      --s_.paren;
+    }
+    headerExpectsName_ = kw == Kw::For || kw == Kw::Name || dot;
+    headerAfterName_ = name;
+    prevCode_ = i;
+    return true;
+  }
+
+  std::string_view text_;
+  const std::vector<Token>& tokens_;
+  bool fragment_;
+  Structure result_;
+  WalkState s_;
+  std::vector<Branch> branches_;
+  std::vector<size_t> pendingComments_;
+  size_t prevCode_ = SIZE_MAX;
+  bool breakPending_ = false;
+  bool ignoring_ = false;
+  bool wasFinalEnd_ = false;
+  bool headerAfterName_ = false;
+  bool headerExpectsName_ = false;
+};
+
+}  // namespace
+
+Structure AnalyzeStructure(std::string_view text, const std::vector<Token>& tokens, bool fragment) {
+  return Walker(text, tokens, fragment).Run();
+}
+
+}  // namespace kolvex::modern

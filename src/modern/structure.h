@@ -1,0 +1,65 @@
+// The second stage of the modern engine: the block structure of the tokens. It walks the
+// tokens once with a stack of the constructs open at each point (blocks, types, routines,
+// declaration sections, statements waiting for their body), each closed only by what can
+// close it, and gives every token its place:
+//   - level: the indentation level of a line that starts with this token. It depends only
+//     on the tokens before it (and, for a comment, on the next code token), never on the
+//     whitespace of the input, so a token gets the same level wherever a line is broken.
+//     A statement or declaration continued on another line gets one continuation level.
+//   - startsLine: the conventions put a line break before the token (begin, end, the next
+//     statement after a semicolon, a declaration section, ...).
+//   - verbatim: the token and the whitespace before it pass through as they stand (an asm
+//     body, a region between "kolvexfmt off" and "kolvexfmt on", the text after "end.").
+//
+// Conditional compilation: each branch of {$IF...} {$ELSE} {$ENDIF} starts from the
+// structure as it stood at the {$IF...}; after {$ENDIF} the walk goes on from the end of
+// the first branch. A mismatch inside a later branch is passed over.
+//
+// When the structure cannot be matched (an end that closes nothing, an until without its
+// repeat, a unit part inside an open block), the result holds the problem, at the line where
+// the structure broke and naming the line of the construct left open.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modern/lexer.h"
+
+namespace kolvex::modern {
+
+struct Place {
+  int16_t level = 0;
+  bool startsLine = false;
+  bool verbatim = false;
+  bool noBreakBefore = false;  // a line break here would part what belongs together: f(, a.b, x;
+  bool unlisted = false;       // a generic's angle bracket: not spaced by the separators list
+};
+
+enum class ProblemKind : uint8_t {
+  NoOpener,         // word without the construct it closes ("UNTIL" without "REPEAT")
+  OpenerNotClosed,  // word met while the opener of openerLine is still open
+  TokensChanged,    // the formatted text would not read as the same tokens
+};
+
+struct Problem {
+  ProblemKind kind = ProblemKind::NoOpener;
+  uint32_t line = 0;        // where the structure broke
+  std::string word;         // the word met there, in capitals: END, UNTIL, EXCEPT, IMPLEMENTATION
+  std::string opener;       // NoOpener: what it needs (REPEAT, TRY; empty: any block);
+                            // OpenerNotClosed: the construct open (BEGIN, REPEAT, CLASS, ...)
+  uint32_t openerLine = 0;  // OpenerNotClosed: where that construct opened
+};
+
+struct Structure {
+  std::vector<Place> places;  // one per token
+  std::optional<Problem> problem;
+  bool balanced = true;  // no block, type or routine left open at the end
+};
+
+// fragment: an include file, which may start or end inside a block.
+Structure AnalyzeStructure(std::string_view text, const std::vector<Token>& tokens, bool fragment);
+
+}  // namespace kolvex::modern

@@ -1,0 +1,58 @@
+// The token check: both texts cut by the same lexer, then compared token by token.
+#include "modern/token_check.h"
+
+#include <string>
+
+#include "modern/writer.h"
+
+namespace kolvex::modern {
+
+namespace {
+
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string NormalComment(std::string_view comment) {
+  std::string out;
+  AppendComment(out, comment, "\n");
+  return out;
+}
+
+bool SameToken(std::string_view a, std::string_view b, TokenKind kind) {
+  switch (kind) {
+    case TokenKind::Word: return SameWord(a, b);
+    case TokenKind::Comment:
+    case TokenKind::Directive:
+      return a == b || NormalComment(a) == NormalComment(b);
+    default: return a == b;
+  }
+}
+
+}  // namespace
+
+std::optional<uint32_t> FirstChangedLine(std::string_view source, const std::vector<Token>& sourceTokens,
+                                         std::string_view formatted) {
+  const std::vector<Token> formattedTokens = Lex(formatted);
+  const size_t common = std::min(sourceTokens.size(), formattedTokens.size());
+  for (size_t i = 0; i < common; ++i) {
+    const Token& a = sourceTokens[i];
+    const Token& b = formattedTokens[i];
+    if (a.kind != b.kind ||
+        !SameToken(source.substr(a.begin, a.end - a.begin), formatted.substr(b.begin, b.end - b.begin), a.kind)) {
+      return a.line;
+    }
+  }
+  if (sourceTokens.size() == formattedTokens.size()) return std::nullopt;
+  if (common < sourceTokens.size()) return sourceTokens[common].line;
+  return sourceTokens.empty() ? 1 : sourceTokens.back().line;
+}
+
+}  // namespace kolvex::modern

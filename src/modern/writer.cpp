@@ -1,0 +1,98 @@
+// The writer: the gaps and tokens in order into one text.
+#include "modern/writer.h"
+
+#include "modern/keywords.h"
+
+namespace kolvex::modern {
+
+std::string AsciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+Spelling::Spelling(const std::vector<std::string>& entries) {
+  for (const std::string& entry : entries) spellings_.emplace(AsciiLower(entry), entry);
+}
+
+std::string_view Spelling::Spell(std::string_view word) {
+  std::string key = AsciiLower(word);
+  const auto found = spellings_.find(key);
+  if (found != spellings_.end()) return found->second;
+  const std::string spelling = IsReserved(KeywordOf(word)) ? key : std::string(word);
+  return spellings_.emplace(std::move(key), spelling).first->second;
+}
+
+namespace {
+
+// Text with its line ends (CR LF, CR, LF) as lineEnd.
+void AppendWithLineEnds(std::string& out, std::string_view text, std::string_view lineEnd) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += lineEnd;
+    } else {
+      out += c;
+    }
+  }
+}
+
+}  // namespace
+
+void AppendComment(std::string& out, std::string_view comment, std::string_view lineEnd) {
+  for (size_t i = 0; i < comment.size(); ++i) {
+    const char c = comment[i];
+    if (c == '\r' || c == '\n') {
+      while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+      if (c == '\r' && i + 1 < comment.size() && comment[i + 1] == '\n') ++i;
+      out += lineEnd;
+    } else {
+      out += c;
+    }
+  }
+}
+
+std::string WriteText(std::string_view text, const std::vector<Token>& tokens, const std::vector<Place>& places,
+                      const std::vector<Gap>& gaps, Spelling& spelling, std::string_view lineEnd) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8 + 16);
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    const Gap& gap = gaps[i];
+    const uint32_t from = i == 0 ? 0 : tokens[i - 1].end;
+    if (gap.verbatim) {
+      AppendWithLineEnds(out, text.substr(from, t.begin - from), lineEnd);
+    } else {
+      for (int n = 0; n < gap.newlines; ++n) out += lineEnd;
+      out.append(gap.spaces, ' ');
+    }
+    const std::string_view word = text.substr(t.begin, t.end - t.begin);
+    if (places[i].verbatim) {
+      if (t.kind == TokenKind::String) {
+        out += word;
+      } else {
+        AppendWithLineEnds(out, word, lineEnd);
+      }
+    } else if (t.kind == TokenKind::Word) {
+      out += spelling.Spell(word);
+    } else if (t.kind == TokenKind::Comment || t.kind == TokenKind::Directive) {
+      AppendComment(out, word, lineEnd);
+    } else {
+      out += word;
+    }
+  }
+  if (tokens.empty()) return out;
+  const Token& last = tokens.back();
+  if (places.back().verbatim) {
+    // The text after "end." passes through to its end.
+    AppendWithLineEnds(out, text.substr(last.end), lineEnd);
+    return out;
+  }
+  out += lineEnd;
+  return out;
+}
+
+}  // namespace kolvex::modern

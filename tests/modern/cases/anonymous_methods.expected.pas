@@ -1,0 +1,10 @@
+begin
+  List.Sort(function(const A, B: Integer): Integer
+    begin
+      Result := A - B;
+    end);
+  P := procedure
+    begin
+      Writeln('hi');
+    end;
+end.

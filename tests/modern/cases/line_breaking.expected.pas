@@ -1,0 +1,6 @@
+begin
+  Result := SomeFunction(FirstArgument, SecondArgument,
+    ThirdArgument, FourthArgument, FifthArgument);
+  if (Alpha > Beta) and (Gamma < Delta) and (Epsilon <>
+    Zeta) and (Eta = Theta) then Go;
+end.

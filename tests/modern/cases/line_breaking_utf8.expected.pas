@@ -1,0 +1,4 @@
+begin
+  Zprava := 'Příliš žluťoučký kůň úpěl ďábelské ódy';
+  Ukaz(Zprava, 'ěščřžýáíé', Delka);
+end.

@@ -1,0 +1,4 @@
+package Tools;
+requires rtl, vcl;
+contains ToolUnit in 'ToolUnit.pas', Other;
+end.
