@@ -8,7 +8,7 @@
 
 #include "dialogs/dialog_test_support.h"
 #include "dialogs/frames.h"
-#include "util/screen_helpers.h"
+#include "platform/screen_helpers.h"
 
 namespace kolvex {
 namespace {

@@ -10,8 +10,8 @@
 #include "dialogs/list_box.h"
 #include "dialogs/message_box.h"
 #include "platform/dos_files.h"
+#include "platform/screen_helpers.h"
 #include "util/kamenicky.h"
-#include "util/screen_helpers.h"
 
 namespace kolvex {
 

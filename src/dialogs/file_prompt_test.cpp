@@ -12,7 +12,7 @@
 
 #include "dialogs/dialog_test_support.h"
 #include "platform/dos_files.h"
-#include "util/screen_helpers.h"
+#include "platform/screen_helpers.h"
 
 namespace kolvex {
 namespace {

@@ -1,7 +1,7 @@
 // Windows and frames: FillBlock, DrawBorder, DrawFrame and TextWindow on the emulated screen.
 #include "dialogs/frames.h"
 
-#include "util/screen_helpers.h"
+#include "platform/screen_helpers.h"
 
 namespace kolvex {
 

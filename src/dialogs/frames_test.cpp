@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/dialog_test_support.h"
-#include "util/screen_helpers.h"
+#include "platform/screen_helpers.h"
 
 namespace kolvex {
 namespace {

@@ -5,7 +5,7 @@
 #include "dialogs/message_box.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "util/screen_helpers.h"
+#include "platform/screen_helpers.h"
 
 namespace kolvex {
 

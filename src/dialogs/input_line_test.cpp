@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dialogs/dialog_test_support.h"
-#include "util/screen_helpers.h"
+#include "platform/screen_helpers.h"
 
 namespace kolvex {
 namespace {

@@ -4,7 +4,7 @@
 #include "dialogs/frames.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
-#include "util/screen_helpers.h"
+#include "platform/screen_helpers.h"
 
 namespace kolvex {
 

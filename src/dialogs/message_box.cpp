@@ -3,8 +3,8 @@
 
 #include "dialogs/frames.h"
 #include "platform/keyboard.h"
+#include "platform/screen_helpers.h"
 #include "util/kamenicky.h"
-#include "util/screen_helpers.h"
 
 namespace kolvex {
 

@@ -6,9 +6,9 @@
 #include "dialogs/frames.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/screen_helpers.h"
 #include "run/run_control.h"
 #include "util/kamenicky.h"
-#include "util/screen_helpers.h"
 
 namespace kolvex {
 

@@ -14,13 +14,13 @@
 #include "platform/dos_files.h"
 #include "platform/exit.h"
 #include "platform/keyboard.h"
+#include "platform/screen_helpers.h"
 #include "run/edit_long_line.h"
 #include "run/pending_echo.h"
 #include "run/prepare_files.h"
 #include "run/run_hooks.h"
 #include "run/settings_dialog.h"
 #include "util/kamenicky.h"
-#include "util/screen_helpers.h"
 
 namespace kolvex {
 

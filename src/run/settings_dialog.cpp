@@ -10,10 +10,11 @@
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
+#include "platform/screen_helpers.h"
 #include "platform/text_files.h"
+#include "run/read_line.h"
 #include "run/run_control.h"
 #include "util/kamenicky.h"
-#include "util/screen_helpers.h"
 
 namespace kolvex {
 

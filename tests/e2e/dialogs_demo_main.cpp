@@ -13,9 +13,9 @@
 #include "dialogs/file_prompt.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
+#include "platform/screen_helpers.h"
 #include "platform/terminal/terminal.h"
 #include "util/kamenicky.h"
-#include "util/screen_helpers.h"
 
 int main(int argc, char** argv) {
   using namespace kolvex;

@@ -1,5 +1,5 @@
-// ReadLine: a data file's line as a CountedString.
-#include "util/screen_helpers.h"
+// ReadLine: a line of the configuration file as a CountedString.
+#include "run/read_line.h"
 
 namespace kolvex {
 

@@ -1,12 +1,11 @@
-// The small screen and file helpers that the run control, the manual line editor and the
-// dialogs share: reading a data file's line, colours, positioned writing, saving and
-// restoring the cursor with the colours, the screen reset and the patterned background.
-// They work on TheConsole() and keep no state of their own.
+// The small screen helpers on the emulated console that the run control, the manual line
+// editor and the dialogs share: colours, positioned writing, saving and restoring the
+// cursor with the colours, the screen reset and the patterned background. They work on
+// TheConsole() and keep no state of their own.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/text_files.h"
 #include "util/counted_string.h"
 
 namespace kolvex {
@@ -19,11 +18,6 @@ struct CursorState {
   uint8_t attribute = 0x07;
   friend bool operator==(const CursorState&, const CursorState&) = default;
 };
-
-// The next line of a data file, at most 255 characters; the rest of a longer line is
-// consumed, so the file is left at the start of the following line. At the end of the
-// file: the empty string. A failed read is fatal.
-CountedString ReadLine(TextReader& file);
 
 // Text colour into bits 0..3 with the blink bit cleared (16 and up: its low four bits,
 // blinking); of the background only the low three bits count.

@@ -1,6 +1,6 @@
 // The screen helpers on the scripted console: colours, positioned writing, the saved
 // cursor, the screen reset and the patterned background behind the dialogs.
-#include "util/screen_helpers.h"
+#include "platform/screen_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The screen helpers, on TheConsole().
-#include "util/screen_helpers.h"
+#include "platform/screen_helpers.h"
 
 #include "platform/console.h"
 

@@ -1,8 +1,8 @@
-// ReadLine on the data files: lines cut to 255 characters with the rest consumed, the line
-// ends, the last line without an end and the byte 0x1A that ends the text.
+// ReadLine on the configuration file: lines cut to 255 characters with the rest consumed,
+// the line ends, the last line without an end and the byte 0x1A that ends the text.
 #include <gtest/gtest.h>
 
-#include "util/screen_helpers.h"
+#include "run/read_line.h"
 
 namespace kolvex {
 namespace {
