@@ -22,6 +22,10 @@ void InstallSignalHandlers() {
   action.sa_flags = 0;  // no SA_RESTART: a blocking read returns, and the poll sees the signal
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
+  // Past the file size limit a write then fails, which is the run-time error of a full
+  // disk, reported with the terminal restored, instead of the signal ending the program
+  // in curses mode.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 int PendingSignal() { return pendingSignal; }

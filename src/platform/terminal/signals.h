@@ -6,7 +6,7 @@
 
 namespace kolvex {
 
-// Installs the recording handler for SIGTERM and SIGHUP.
+// Installs the recording handler for SIGTERM and SIGHUP, and ignores SIGXFSZ.
 void InstallSignalHandlers();
 // The signal received and not yet acted on; 0 when there is none.
 int PendingSignal();
