@@ -2,6 +2,7 @@
 // lone LF; 0x1A ends the text) and lines written in whole lines, every failure fatal.
 #include "platform/text_files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__SSE2__)
@@ -350,6 +351,11 @@ void TextWriter::Flush() {
   if (closed_) RaiseRunTimeError(kFileNotOpen, dosPath_);
   if (failed_) RaiseRunTimeError(kDiskWriteError, dosPath_);
   if (WriteOut() != 0) RaiseRunTimeError(kDiskWriteError, dosPath_);
+}
+
+bool TextWriter::StillNamed() const {
+  struct stat info {};
+  return fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink > 0;
 }
 
 void TextWriter::Close() {

@@ -108,6 +108,9 @@ class TextWriter {
   void Flush();
   // Flushes and closes; a second Close does nothing.
   void Close();
+  // Whether the file written still has a name: false once its last name was taken away
+  // (the file, or its directory, removed meanwhile), which leaves what was written nowhere.
+  bool StillNamed() const;
 
  private:
   void Grow(size_t size);

@@ -31,12 +31,23 @@ RunState& TheRun() {
 
 // ---- The way out ---------------------------------------------------------------------
 
+namespace {
+
+// An output that no longer exists (its directory removed during the run) holds the text
+// nowhere: its close has failed, which is the fatal error of a failed close, never success.
+void CheckOutputStillThere(const RunState& run) {
+  if (run.outputFile && !run.outputFile->StillNamed()) RaiseRunTimeError(kDiskWriteError, run.settings.outputPath);
+}
+
+}  // namespace
+
 void Shutdown() {
   RunState& run = TheRun();
   run.formatter.reset();
   run.wordList = WordList();
   run.separatorList = WordList();
   if (run.lineNumber > 0) {
+    CheckOutputStillThere(run);
     if (run.inputFile) run.inputFile->Close();
     if (run.outputFile) run.outputFile->Close();
     run.inputFile.reset();
@@ -176,6 +187,7 @@ void PollBetweenLines() {
 [[noreturn]] void ReportCompletion() {
   RunState& run = TheRun();
   run.outputFile->Flush();
+  CheckOutputStillThere(run);
   const int32_t endSeconds = SecondsOfDay(GetTime());
   ShowMessage(CompletionMessage(run.settings.outputPath, ElapsedSeconds(run.startSeconds, endSeconds)), 2);
   Shutdown();
