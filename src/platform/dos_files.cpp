@@ -429,7 +429,11 @@ int DosFileSystem::ChangeDirectory(const CountedString& path) {
   result = Walk(path.View(), false, components);
   if (result == kFileNotFound) return kPathNotFound;
   if (result != kDosOk) return result;
-  if (!IsDirectory(HostPath(components))) return kPathNotFound;
+  // The host's own change of directory needs the permission to search it; without it
+  // every name in it would fail to open and its listing stay empty.
+  const std::string hostDirectory = HostPath(components);
+  if (!IsDirectory(hostDirectory)) return kPathNotFound;
+  if (::faccessat(AT_FDCWD, hostDirectory.c_str(), X_OK, AT_EACCESS) != 0) return kFileAccessDenied;
   current_ = std::move(components);
   return kDosOk;
 }

@@ -47,7 +47,8 @@ class DosFileSystem {
   // "C:\" followed by the components in capitals (aliases where needed).
   CountedString CurrentDirectory() const;
   // Makes a DOS directory path current; another drive letter fails (kInvalidDrive), a path
-  // that names no directory kPathNotFound. "C:" alone keeps the current directory.
+  // that names no directory kPathNotFound, a directory the user may not search
+  // kFileAccessDenied. "C:" alone keeps the current directory.
   int ChangeDirectory(const CountedString& path);
 
   // The host path of an existing file or directory.
