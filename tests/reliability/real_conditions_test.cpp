@@ -171,9 +171,20 @@ TEST_P(SignalDuringALongRunTest, EndsWithTheSignalsCodeTheTerminalRestoredAndWho
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringALongRunTest, ::testing::Values(SIGTERM, SIGHUP),
                          [](const auto& info) { return std::string(info.param == SIGTERM ? "Sigterm" : "Sighup"); });
 
-TEST_F(KolvexRealConditionsTest, WordsFileThatIsADirectoryIsTheDataFileMessage) {
+// A words file that is no regular file, named by kolvex.cfg: a directory, a FIFO (whose
+// open would wait for a writer) or a device that gives bytes without end. Each is the
+// data file that cannot be opened, at once.
+struct DataFileCase {
+  const char* name;
+  const char* configLine;
+};
+
+class DataFileThatIsNoFileTest : public KolvexRealConditionsTest, public ::testing::WithParamInterface<DataFileCase> {};
+
+TEST_P(DataFileThatIsNoFileTest, IsTheDataFileMessage) {
   fs::create_directory(dir / "WORDS");
-  WriteBytes(dir / "kolvex.cfg", "WORDS\r\nseparators.txt\r\n");
+  ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0644), 0);
+  WriteBytes(dir / "kolvex.cfg", std::string(GetParam().configLine) + "\r\nseparators.txt\r\n");
   TmuxSession session({KOLVEX_PROGRAM}, InDirectory());
   AnswerUpToConfirmation(session, "SAMPLE.PAS", "SAMPLE.OUT");
   session.SendKeys({"Enter"});
@@ -182,6 +193,97 @@ TEST_F(KolvexRealConditionsTest, WordsFileThatIsADirectoryIsTheDataFileMessage) 
   EXPECT_TRUE(session.WaitForText(kFarewell)) << session.ScreenText();
   EXPECT_FALSE(fs::exists(dir / "sample.out")) << "the output was created although the run could not start";
   EXPECT_TRUE(ReadBytes(dir / "sample.pas") == source);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DataFileThatIsNoFileTest,
+                         ::testing::Values(DataFileCase{"Directory", "WORDS"}, DataFileCase{"Fifo", "FIFO.TXT"},
+                                           DataFileCase{"Device", "C:\\DEV\\ZERO"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The output one host file with the input under another name: the original must end whole
+// in the backup and the output be formatted, never both emptied.
+class SameFileUnderAnotherNameTest : public KolvexRealConditionsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SameFileUnderAnotherNameTest, KeepsTheOriginalInTheBackup) {
+  const bool symbolic = GetParam();
+  if (symbolic) {  // as "mv sample.pas other.pas; ln -s other.pas sample.pas"
+    fs::rename(dir / "sample.pas", dir / "other.pas");
+    fs::create_symlink("other.pas", dir / "sample.pas");
+  } else {
+    fs::create_hard_link(dir / "sample.pas", dir / "other.pas");
+  }
+  TmuxSession session({KOLVEX_PROGRAM}, InDirectory());
+  AnswerUpToConfirmation(session, "SAMPLE.PAS", "OTHER.PAS");
+  session.SendKeys({"Enter"});
+  AtText(session, "Doba zpracování:", {"Enter"});
+  EXPECT_EQ(session.WaitForExit(), 0) << session.ScreenText();
+  EXPECT_TRUE(ReadBytes(dir / "sample.bak") == source) << "the backup does not hold the original";
+  EXPECT_TRUE(ReadBytes(dir / "other.pas") == ReadBytes(KOLVEX_SAMPLE_FORMATTED)) << "the output is not formatted";
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, SameFileUnderAnotherNameTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Symbolic" : "Hard"); });
+
+// Under a file size limit the write past it fails: the run-time error of a full disk, with
+// the terminal restored, instead of SIGXFSZ ending the program in curses mode.
+TEST_F(KolvexRealConditionsTest, FileSizeLimitIsRunTimeError101) {
+  std::string big;
+  for (int i = 0; i < 100'000; ++i) big += "x;\r\n";
+  WriteBytes(dir / "big.pas", big);
+  TmuxSession session({"sh", "-c", "ulimit -f 100 && exec " + Quote(KOLVEX_PROGRAM)}, InDirectory());
+  AnswerUpToConfirmation(session, "BIG.PAS", "BIG.OUT");
+  session.SendKeys({"Enter"});
+  ExpectRunTimeError(session, 101, "disk write error on");
+  EXPECT_TRUE(ReadBytes(dir / "big.pas") == big);
+  const std::string output = ReadBytes(dir / "big.out");
+  EXPECT_EQ(output.size() % 4, 0u) << "the output ends inside a line";
+  EXPECT_TRUE(big.starts_with(output));
+}
+
+// The output's directory removed while the run waits at the spelling question: the run
+// must end with the error of a failed close, not with the green box naming a file that is
+// not there.
+TEST_F(KolvexRealConditionsTest, OutputRemovedDuringTheRunIsAFailedClose) {
+  std::string input;
+  for (int i = 0; i < 1000; ++i) input += "neznamy;\r\n";
+  WriteBytes(dir / "input.pas", input);
+  fs::create_directory(dir / "OUT");
+  TmuxSession session({KOLVEX_PROGRAM}, InDirectory());
+  AtText(session, "K O L V E X", {"Enter"});
+  TypeFileName(session, "Zadej vstupní soubor:", "INPUT.PAS");
+  TypeFileName(session, "Zadej výstupní soubor:", "OUT\\INPUT.OUT");
+  AtText(session, "Použít jako datové soubory", {"Enter"});
+  AtText(session, "Zadej velikost tabelátoru", {"Enter"});
+  AtText(session, "Pokud některé slovo", {"Right", "Enter"});  // "Ručně": the run asks
+  for (const char* prompt : {"Odmezeřování znaku", "Zadej maximalní délku", "Jak provádět dělení", "Je všechno OK?"}) {
+    AtText(session, prompt, {"Enter"});
+  }
+  ASSERT_TRUE(session.WaitForText("Zadejte správně")) << session.ScreenText();
+  fs::remove_all(dir / "OUT");
+  session.SendKeys({"Enter"});
+  ExpectRunTimeError(session, 101, "disk write error on");
+  EXPECT_EQ(session.ScreenText().find("Vše proběhlo v pořádku"), std::string::npos) << session.ScreenText();
+  EXPECT_TRUE(ReadBytes(dir / "input.pas") == input);
+}
+
+// A directory typed into the file prompt that its user may not search fails as the
+// host's change of directory would, with the message of any bad path.
+TEST_F(KolvexRealConditionsTest, TypedDirectoryWithoutSearchPermissionIsABadPath) {
+  std::string why;
+  std::vector<std::string> command = AsUnprivilegedUser(why);
+  if (!why.empty()) GTEST_SKIP() << why;
+  command.push_back(KOLVEX_PROGRAM);
+  fs::create_directory(dir / "LOCKED");
+  WriteBytes(dir / "LOCKED/inside.pas", source);
+  fs::permissions(dir / "LOCKED", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  TmuxSession session(command, InDirectory());
+  AtText(session, "K O L V E X", {"Enter"});
+  TypeFileName(session, "Zadej vstupní soubor:", "LOCKED\\");
+  AtText(session, "Zadali jste spatnou cestu", {"Enter"});
+  AtText(session, "Zadej vstupní soubor:", {"Escape"});
+  AtText(session, "Opravdu chcete ukončit", {"Left", "Enter"});
+  EXPECT_EQ(session.WaitForExit(), 0) << session.ScreenText();
+  EXPECT_EQ(TerminalModes(session), kUsualModes);
 }
 
 // A directory typed as the input file is no file to read: the file prompt says so and
