@@ -339,9 +339,22 @@ std::string ModernProblemText(const modern::Problem& problem) {
   return Utf8(kTokensChangedText);
 }
 
-// The modern engine over the whole text, held in memory, its bytes as they are (widths count
-// UTF-8 characters, and any other byte passes through); it is written only when the whole
-// of it is formatted and has passed the engine's token check.
+// The lines of a text in memory, of any length, each ending at CR, CR LF or a lone LF.
+LineSource LinesOf(std::string_view text, size_t& position) {
+  return LineSource{
+      [text, &position] { return position >= text.size(); },
+      [text, &position] {
+        const size_t end = std::min(text.find_first_of("\r\n", position), text.size());
+        const std::string_view line = text.substr(position, end - position);
+        position = end + 1;
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++position;
+        return SourceLine{line, false};
+      }};
+}
+
+// The modern engine over the whole text, its bytes as they are (widths count UTF-8
+// characters, and any other byte passes through): read whole, from the text in memory,
+// and written through the line sink only when all of it is formatted and checked.
 void FormatModernInto(SourceText& text, const BatchContext& context, Output to) {
   const std::string lineEnd = LineEndFor(text, context.options.lineEnds);
   const std::string whole = ReadWhole(text);
@@ -349,17 +362,14 @@ void FormatModernInto(SourceText& text, const BatchContext& context, Output to) 
   settings.tabSize = context.options.tabSize;
   settings.maxLineLength = context.options.maxLineLength;
   settings.hardSpaces = context.options.hardSpaces;
-  settings.lineEnd = lineEnd;
   settings.fragment = IsFragment(text.name);
-  modern::ModernResult result = modern::FormatModern(whole, settings, context.lists.modern);
-  if (result.problem) {
-    throw FileProblem{FileMessage(text.name, result.problem->line,
-                                  ModernProblemText(*result.problem) + "; " + Utf8(kFileUnchanged))};
-  }
-  if (to.memory != nullptr) {
-    *to.memory = std::move(result.text);
-  } else if (const int error = WriteAll(to.fd, result.text); error != 0) {
-    Refuse(text, ErrorText(kCannotWriteText, error));
+  size_t position = 0;
+  TextWriter output = OpenWriter(text, to, lineEnd);
+  const std::optional<modern::Problem> problem =
+      modern::FormatModernLines(LinesOf(whole, position), SinkOf(output), settings, context.lists.modern);
+  output.Close();
+  if (problem) {
+    throw FileProblem{FileMessage(text.name, problem->line, ModernProblemText(*problem) + "; " + Utf8(kFileUnchanged))};
   }
   if (!context.options.lines.empty()) KeepLinesNotNamed(text, context.options.lines, to);
 }

@@ -3,6 +3,7 @@
 #include "modern/lexer.h"
 
 #include <cstring>
+#include <string>
 
 namespace kolvex::modern {
 
@@ -38,6 +39,8 @@ class Scanner {
       token.begin = static_cast<uint32_t>(pos_);
       token.line = line_;
       token.kind = ScanToken();
+      if (token.kind == TokenKind::String || token.kind == TokenKind::CharCode) token.kind = ScanStringPieces(token.kind);
+      if (token.kind == TokenKind::Directive) FollowMode(token.begin);
       token.end = static_cast<uint32_t>(pos_);
       token.spansLines = line_ != token.line;
       tokens.push_back(token);
@@ -76,7 +79,7 @@ class Scanner {
     if (IsDigit(c)) return ScanDecimal();
     switch (c) {
       case '\'': return ScanString();
-      case '{': return ScanUntil(1, "}", next == '$');
+      case '{': return next == '$' || !nested_ ? ScanUntil(1, "}", next == '$') : ScanNestedBraces();
       case '(':
         if (next == '*') return ScanUntil(2, "*)", At(pos_ + 2) == '$');
         break;
@@ -134,6 +137,35 @@ class Scanner {
     return TokenKind::Symbol;
   }
 
+  // 'a'#13#10'b' written together is one string constant: nothing may come between its pieces.
+  TokenKind ScanStringPieces(TokenKind first) {
+    TokenKind kind = first;
+    for (;;) {
+      const unsigned char c = At(pos_);
+      const unsigned char next = At(pos_ + 1);
+      if (c == '\'') {
+        ScanString();
+      } else if (c == '#' && (IsDigit(next) || (next == '$' && IsHexDigit(At(pos_ + 2))))) {
+        ScanToken();
+      } else {
+        return kind;
+      }
+      kind = TokenKind::String;
+    }
+  }
+
+  // {$mode delphi} and {$mode tp} read { } comments without nesting; fpc's own modes nest them.
+  void FollowMode(size_t begin) {
+    std::string body;
+    for (size_t i = begin; i < pos_ && body.size() < 40; ++i) {
+      const char c = text_[i];
+      if (c != ' ' && c != '\t') body += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    if (!body.starts_with("{$MODE")) return;
+    const std::string_view mode = std::string_view(body).substr(6);
+    nested_ = mode.starts_with("FPC") || mode.starts_with("OBJFPC");
+  }
+
   // 12, 1.5, 1.5e-3, 2e10; "1..5" is a number, a range and a number.
   TokenKind ScanDecimal() {
     StepWhile(IsDigit);
@@ -159,6 +191,19 @@ class Scanner {
     const size_t stop = found == std::string_view::npos ? text_.size() : found + closerLength;
     while (pos_ < stop) Step();
     return directive ? TokenKind::Directive : TokenKind::Comment;
+  }
+
+  // A { } comment in which each { opens a level that its } closes, to the end of the text
+  // when they do not match.
+  TokenKind ScanNestedBraces() {
+    int depth = 0;
+    while (Has(pos_)) {
+      const unsigned char c = At(pos_);
+      Step();
+      if (c == '{') ++depth;
+      if (c == '}' && --depth == 0) break;
+    }
+    return TokenKind::Comment;
   }
 
   // 'text' with '' for an apostrophe, ending before the line end when it is not closed;
@@ -207,6 +252,7 @@ class Scanner {
   }
 
   std::string_view text_;
+  bool nested_ = true;  // fpc's default mode nests { } comments
   size_t pos_ = 0;
   uint32_t line_ = 1;
 };

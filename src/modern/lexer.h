@@ -3,7 +3,8 @@
 // between two tokens, so the text is the gaps and tokens in order, and a later stage that
 // only rewrites gaps (and the case of words) cannot change what the compiler reads.
 //
-// Comments, directives and strings are single opaque tokens; an unterminated comment runs
+// Comments, directives and strings are single opaque tokens. { } comments nest, as in Free
+// Pascal's own modes, except after {$mode delphi}, {$mode tp} and the like; an unterminated comment runs
 // to the end of the text, an unterminated string to the end of its line. A byte that starts
 // no token (a control byte, a byte from 128 up outside comments and strings) is a token of
 // its own, so that it passes through unchanged.
@@ -19,8 +20,8 @@ enum class TokenKind : uint8_t {
   Word,         // an identifier or keyword
   EscapedWord,  // &begin: an identifier spelt like a keyword, never respelt
   Number,       // 12, 1.5e-3, $FF, %101, &17
-  String,       // 'it''s', and Delphi's multi-line ''' strings
-  CharCode,     // #13, #$0A
+  String,       // 'it''s', 'a'#13#10'b' (its pieces written together), Delphi's multi-line '''
+  CharCode,     // #13, #$0A alone
   Symbol,       // operators and punctuation: ; := .. <> ( ...
   Comment,      // { }, (* *), // to the end of the line
   Directive,    // {$...} and (*$...*)

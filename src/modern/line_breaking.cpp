@@ -76,7 +76,9 @@ class Breaker {
         candidate = i;
       }
       const size_t end = GapWidth(i, column) + CharacterCount(FirstLine(Text(i)));
-      if (end > max_ && candidate != 0) {
+      // A comment that runs past the end is no reason to break the code before it.
+      const bool comment = tokens_[i].kind == TokenKind::Comment || tokens_[i].kind == TokenKind::Directive;
+      if (end > max_ && candidate != 0 && !comment) {
         Break(candidate);
         return candidate;
       }

@@ -35,4 +35,33 @@ ModernResult FormatModern(std::string_view source, const ModernSettings& setting
   return result;
 }
 
+std::optional<Problem> FormatModernLines(const LineSource& source, const LineSink& sink,
+                                         const ModernSettings& settings, const ModernLists& lists, bool* balanced) {
+  std::string text;
+  for (uint32_t line = 1; !source.atEnd(); ++line) {
+    const SourceLine next = source.nextLine();
+    if (next.cut) {
+      Problem problem;
+      problem.kind = ProblemKind::TokensChanged;
+      problem.line = line;
+      return problem;
+    }
+    text.append(next.text);
+    text += '\n';
+  }
+  ModernSettings withLf{settings.tabSize, settings.maxLineLength, settings.hardSpaces, std::string(1, '\n'),
+                        settings.fragment};
+  ModernResult result = FormatModern(text, withLf, lists);
+  if (balanced != nullptr) *balanced = result.balanced;
+  if (result.problem) return result.problem;
+  const std::string_view out = result.text;
+  for (size_t start = 0; start < out.size();) {
+    size_t end = out.find('\n', start);
+    if (end == std::string_view::npos) end = out.size();
+    sink.writeLine(out.substr(start, end - start));
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
 }  // namespace kolvex::modern

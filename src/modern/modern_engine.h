@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "modern/structure.h"
+#include "util/line_io.h"
 
 namespace kolvex::modern {
 
@@ -36,5 +37,14 @@ struct ModernResult {
 };
 
 ModernResult FormatModern(std::string_view source, const ModernSettings& settings, const ModernLists& lists);
+
+// The same over the classic engine's line source and sink: every line of the source is read
+// (of any length; a cut line is refused, since text would be lost), and the lines of the
+// result reach the sink only when the whole text is formatted and checked. The sink gives
+// the line ends; settings.lineEnd is not used. The problem, when the text was refused;
+// balanced, when given, tells whether the structure ended with nothing open.
+std::optional<Problem> FormatModernLines(const LineSource& source, const LineSink& sink,
+                                         const ModernSettings& settings, const ModernLists& lists,
+                                         bool* balanced = nullptr);
 
 }  // namespace kolvex::modern

@@ -319,6 +319,7 @@ class Walker {
     Place& p = result_.places[i];
     pendingComments_.push_back(i);
     p.level = NaturalLevel();
+    p.noBreakBefore = true;  // a comment stays with the code it follows
     // A comment on the line of the code before it stays there; one that starts a line
     // makes the line break that was due.
     if (GapHasLineBreak(i)) breakPending_ = false;
@@ -773,8 +774,9 @@ class Walker {
         return;
       }
       default:
-        // A package's end, or a unit's whose parts come from an include file.
-        if (s_.mode == FileMode::Package || s_.mode == FileMode::Unit) {
+        // A package's end, a unit's whose parts come from an include file, a library's
+        // without a main block.
+        if (s_.mode == FileMode::Package || s_.mode == FileMode::Unit || NextIsSymbol(i, ".")) {
           Put(i, 0, true, 1);
           s_.atStart = false;
           s_.finalEnd = true;

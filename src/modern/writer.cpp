@@ -53,6 +53,9 @@ void AppendComment(std::string& out, std::string_view comment, std::string_view 
       out += c;
     }
   }
+  if (comment.starts_with("//")) {
+    while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+  }
 }
 
 std::string WriteText(std::string_view text, const std::vector<Token>& tokens, const std::vector<Place>& places,

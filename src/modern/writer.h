@@ -31,7 +31,8 @@ class Spelling {
 // The lowercase form, of the ASCII letters only.
 std::string AsciiLower(std::string_view text);
 
-// A comment's text as written: line ends as lineEnd, and no blanks before them.
+// A comment's text as written: line ends as lineEnd, and no blanks before them (nor at the
+// end of a // comment).
 void AppendComment(std::string& out, std::string_view comment, std::string_view lineEnd);
 
 std::string WriteText(std::string_view text, const std::vector<Token>& tokens, const std::vector<Place>& places,

@@ -33,6 +33,9 @@ const std::vector<std::string> kSpacedSymbols = {" := ", " = ", ", ", " + ", " -
 
 const GoldenCase kCases[] = {
     {"lexer_tokens"},
+    {"string_pieces", 2, 60},
+    {"nested_comments"},
+    {"flat_comments_in_delphi_mode"},
     {"blocks"},
     {"asm_body", 2, 78, false, false, false},
     {"try_except_finally"},
@@ -55,6 +58,7 @@ const GoldenCase kCases[] = {
     {"unit_parts"},
     {"program_file"},
     {"library_file"},
+    {"library_without_main_block"},
     {"package_file"},
     {"conditional_compilation"},
     {"include_fragment", 2, 78, false, true},

@@ -1,0 +1,6 @@
+{$mode delphi}
+program Flat;
+{ one { two }
+begin
+x := 1;
+end.

@@ -1,0 +1,6 @@
+library L;
+procedure p;
+begin
+end;
+exports p;
+end.
