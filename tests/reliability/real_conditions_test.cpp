@@ -266,6 +266,26 @@ TEST_F(KolvexRealConditionsTest, OutputRemovedDuringTheRunIsAFailedClose) {
   EXPECT_TRUE(ReadBytes(dir / "input.pas") == input);
 }
 
+// A FIFO typed into the file prompts: as the input it is no file to read and write, as the
+// output no file that can be written without a reader at its other end; neither waits.
+TEST_F(KolvexRealConditionsTest, FifoTypedIntoTheFilePromptsIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo((dir / "fifo.pas").c_str(), 0644), 0);
+  TmuxSession session({KOLVEX_PROGRAM}, InDirectory());
+  AtText(session, "K O L V E X", {"Enter"});
+  TypeFileName(session, "Zadej vstupní soubor:", "FIFO.PAS");
+  AtText(session, "Soubor neexistuje", {"Enter"});
+  session.SendKeys({"Home"});
+  for (int i = 0; i < 40; ++i) session.SendKeys({"DC"});
+  session.SendText("SAMPLE.PAS");
+  session.SendKeys({"Enter"});
+  TypeFileName(session, "Zadej výstupní soubor:", "FIFO.PAS");
+  AtText(session, "Spatna cesta nebo soubor nelze zapsat", {"Enter"});
+  AtText(session, "Zadej výstupní soubor:", {"Escape"});
+  AtText(session, "Opravdu chcete ukončit", {"Left", "Enter"});
+  EXPECT_EQ(session.WaitForExit(), 0) << session.ScreenText();
+  EXPECT_EQ(TerminalModes(session), kUsualModes);
+}
+
 // A directory typed into the file prompt that its user may not search fails as the
 // host's change of directory would, with the message of any bad path.
 TEST_F(KolvexRealConditionsTest, TypedDirectoryWithoutSearchPermissionIsABadPath) {
