@@ -623,6 +623,14 @@ TEST_F(KolvexfmtRealConditionsTest, ThreadsThatCannotStartLeaveTheResultAsItIs) 
   EXPECT_EQ(Format(arguments, "", "env ASAN_OPTIONS=detect_leaks=0 prlimit --nproc=1 " + asUser), 1) << messages;
   EXPECT_EQ(ReadBytes(dir / "out"), expected);
   EXPECT_EQ(messages, "");
+  // Some threads started and the others refused: a user of its own, whom no other process
+  // shares the limit with, may run the program, the thread that watches for signals and
+  // one worker.
+  if (::geteuid() != 0) return;
+  const std::string ownUser = "setpriv --reuid=47913 --regid=47913 --clear-groups ";
+  EXPECT_EQ(Format(arguments, "", "env ASAN_OPTIONS=detect_leaks=0 prlimit --nproc=3 " + ownUser), 1) << messages;
+  EXPECT_EQ(ReadBytes(dir / "out"), expected);
+  EXPECT_EQ(messages, "");
 }
 
 // Past the file size limit a write fails instead of ending the program: the file is
