@@ -4,6 +4,7 @@
 #include "dialogs/frames.h"
 #include "dialogs/message_box.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/screen_helpers.h"
 
@@ -154,20 +155,20 @@ void ButtonRow::Run(uint8_t& key, uint8_t& choice) {
       const auto next = [&] { selected = selected == count ? 1 : selected + 1; };
       const auto back = [&] { selected = selected == 1 ? count : selected - 1; };
       switch (code) {
-        case 72:
+        case kScanUp:
           if (inColumn) back();
           break;
-        case 80:
+        case kScanDown:
           if (inColumn) next();
           break;
-        case 77:
+        case kScanRight:
           if (inColumn) {
             selected = count;
           } else {
             next();
           }
           break;
-        case 75:
+        case kScanLeft:
           if (inColumn) {
             selected = 1;
           } else {
@@ -183,10 +184,10 @@ void ButtonRow::Run(uint8_t& key, uint8_t& choice) {
       buttons[selected - 1].Highlight();
       previous = selected;
     }
-  } while (code != 13 && !ContainsChar(code, exitKeys));
+  } while (code != kKeyEnter && !ContainsChar(code, exitKeys));
   choice = selected;
   key = code;
-  if (key == 13 && count > 0) {
+  if (key == kKeyEnter && count > 0) {
     buttons[selected - 1].Press();
     Delay(150);
   }
@@ -217,14 +218,14 @@ void AskChoice(const CountedString& question, uint8_t& choice, uint8_t color, ui
   TextWindow window(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x + W),
                     static_cast<uint8_t>(y + H), static_cast<uint8_t>(color + 8), color, CountedString(), 2);
   window.Open();
-  SetColors(15, color);
+  SetColors(kWhite, color);
   for (int i = 1; i <= n; ++i) WriteAt(static_cast<uint8_t>(x + 3), static_cast<uint8_t>(y + i), lines[i - 1]);
   {
     ButtonRow row(static_cast<uint8_t>(x + 2), static_cast<uint8_t>(y + n), static_cast<uint8_t>(x + W - 2),
-                  static_cast<uint8_t>(y + H + 1), 15, 0, CountedString("\x1b\r"), layout, buttonList);
+                  static_cast<uint8_t>(y + H + 1), kWhite, kBlack, CountedString("\x1b\r"), layout, buttonList);
     uint8_t key = 0;
     row.Run(key, choice);
-    if (key == 27) choice = 0;
+    if (key == kKeyEsc) choice = 0;
   }
   window.Close();
   RestoreCursor(saved);

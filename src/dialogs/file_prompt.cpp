@@ -9,7 +9,9 @@
 #include "dialogs/input_line.h"
 #include "dialogs/list_box.h"
 #include "dialogs/message_box.h"
+#include "platform/console.h"
 #include "platform/dos_files.h"
+#include "platform/keyboard.h"
 #include "platform/screen_helpers.h"
 #include "util/kamenicky.h"
 
@@ -104,7 +106,7 @@ struct FilePrompt {
     if (Dos().ChangeDirectory(text) != kDosOk) {
       // Nothing better can be done when even this fails: it was valid at the start.
       Dos().ChangeDirectory(entryDirectory);
-      ShowMessage(kam("Zadali jste spatnou cestu"), 4);
+      ShowMessage(kam("Zadali jste spatnou cestu"), kRed);
       return;
     }
     // The directory as it is now current: a relative text would no longer lead to it.
@@ -121,13 +123,13 @@ struct FilePrompt {
         browsePath = text;
         accepted = true;
       } else {
-        ShowMessage(kam("Soubor neexistuje"), 4);
+        ShowMessage(kam("Soubor neexistuje"), kRed);
       }
     } else if (FileCanBeWritten(text)) {
       browsePath = text;
       accepted = true;
     } else {
-      ShowMessage(kam("Spatna cesta nebo soubor nelze zapsat"), 4);
+      ShowMessage(kam("Spatna cesta nebo soubor nelze zapsat"), kRed);
     }
   }
 
@@ -140,13 +142,13 @@ struct FilePrompt {
     do {
       key = 0;
       field.Edit(key, text);
-      if (key != 13) continue;
+      if (key != kKeyEnter) continue;
       if (text.Last() == kBackslash) {
         EnterTypedDirectory(list, text);
       } else {
         CheckTypedFile(text);
       }
-    } while (key != 9 && key != 27 && !accepted);
+    } while (key != kKeyTab && key != kKeyEsc && !accepted);
     return key;
   }
 
@@ -173,28 +175,29 @@ CountedString AskFileName(const CountedString& prompt, const CountedString& init
   WrapText(prompt, 27, kAlignCenter, lines, p);
   const int n = p + 1;
   const int y = (25 - (n + 15)) / 2;
-  TextWindow window(26, static_cast<uint8_t>(y), 55, static_cast<uint8_t>(y + n + 16), 9, 1, CountedString(), 2);
+  TextWindow window(26, static_cast<uint8_t>(y), 55, static_cast<uint8_t>(y + n + 16), kLightBlue, kBlue,
+                    CountedString(), 2);
   window.Open();
-  SetColors(15, 1);
+  SetColors(kWhite, kBlue);
   for (int i = 1; i <= p; ++i) WriteAt(28, static_cast<uint8_t>(y + i), lines[i - 1]);
 
   dialog.browsePath = initialDirectory.Empty() ? WithBackslash(dialog.entryDirectory) : initialDirectory;
   ListDirectory(dialog.browsePath, dialog.listing, dialog.listingCount);
-  ListBox list(32, static_cast<uint8_t>(y + n), 49, static_cast<uint8_t>(y + n + 13), 11, 1, 0, kPromptExitKeys,
-               dialog.Entries());
+  ListBox list(32, static_cast<uint8_t>(y + n), 49, static_cast<uint8_t>(y + n + 13), kLightCyan, kBlue, kBlack,
+               kPromptExitKeys, dialog.Entries());
   const uint8_t fieldRow = static_cast<uint8_t>(y + n + 14);
-  InputLine field(28, fieldRow, 26, 11, 0, CountedString(), fileNameChars, kPromptExitKeys);
-  FillBlock(28, fieldRow, 53, fieldRow, 0);
+  InputLine field(28, fieldRow, 26, kLightCyan, kBlack, CountedString(), fileNameChars, kPromptExitKeys);
+  FillBlock(28, fieldRow, 53, fieldRow, kBlack);
 
   bool cancelled = false;
   while (!dialog.accepted && !cancelled) {
     uint8_t key = 0, index = 0;
     list.Run(key, index);
-    if (key == 13) {
+    if (key == kKeyEnter) {
       dialog.EnterEntry(list, index);
-    } else if (key == 9) {
-      cancelled = dialog.EditPath(list, field, index) == 27;
-    } else if (key == 27) {
+    } else if (key == kKeyTab) {
+      cancelled = dialog.EditPath(list, field, index) == kKeyEsc;
+    } else if (key == kKeyEsc) {
       cancelled = true;
     }
   }

@@ -73,7 +73,7 @@ void InputLine::Edit(uint8_t& key, CountedString& callerText) {
   do {
     TheConsole().GotoXY(static_cast<uint8_t>(left + pos - firstShown), top);
     c = ReadKey();
-    if (c == 8) {
+    if (c == kKeyBackspace) {
       if (pos > 1) {
         DeleteCharAt(text, static_cast<uint8_t>(pos - 1));
         if (pos == firstShown) --firstShown;
@@ -83,26 +83,26 @@ void InputLine::Edit(uint8_t& key, CountedString& callerText) {
     } else if (c == 0) {
       c = ReadKey();
       switch (c) {
-        case 77:  // Right
+        case kScanRight:
           if (pos < length + 1) {
             if (pos - firstShown + 1 == width) ++firstShown;
             ++pos;
           }
           break;
-        case 75:  // Left
+        case kScanLeft:
           if (pos > 1) {
             if (pos == firstShown) --firstShown;
             --pos;
           }
           break;
-        case 71:  // Home
+        case kScanHome:
           pos = 1;
           firstShown = 1;
           break;
-        case 79:  // End
+        case kScanEnd:
           showEnd();
           break;
-        case 83:  // Del
+        case kScanDel:
           if (pos <= length) {
             DeleteCharAt(text, pos);
             if (length > 0) --length;
@@ -123,7 +123,7 @@ void InputLine::Edit(uint8_t& key, CountedString& callerText) {
       key = c;
     }
     Draw();
-  } while (c != 13 && !ContainsChar(c, exitKeys));
+  } while (c != kKeyEnter && !ContainsChar(c, exitKeys));
   RestoreCursor(saved);
 }
 
@@ -152,14 +152,14 @@ void AskText(const CountedString& prompt, CountedString& text, const CountedStri
   TextWindow window(static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x + W),
                     static_cast<uint8_t>(y + H), static_cast<uint8_t>(color + 8), color, CountedString(), 2);
   window.Open();
-  SetColors(15, color);
+  SetColors(kWhite, color);
   for (int i = 1; i <= n; ++i) WriteAt(static_cast<uint8_t>(x + 2), static_cast<uint8_t>(y + i), lines[i - 1]);
   {
-    InputLine field(static_cast<uint8_t>(fieldColumn), static_cast<uint8_t>(y + H - 1), fieldWidth, 15, 0, text,
-                    allowedChars, CountedString("\r\x1b"));
+    InputLine field(static_cast<uint8_t>(fieldColumn), static_cast<uint8_t>(y + H - 1), fieldWidth, kWhite, kBlack,
+                    text, allowedChars, CountedString("\r\x1b"));
     uint8_t key = 0;
     field.Edit(key, text);
-    if (key == 27) text = CountedString();
+    if (key == kKeyEsc) text = CountedString();
   }
   window.Close();
   RestoreCursor(saved);

@@ -3,6 +3,7 @@
 
 #include "dialogs/frames.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/screen_helpers.h"
 
@@ -77,29 +78,29 @@ void ListBox::MoveBy(uint8_t scanCode) {
   const int step = rows - 2;
   int newCurrent = current, newTop = topItem;
   switch (scanCode) {
-    case 72:  // Up
+    case kScanUp:
       if (newCurrent > 1) {
         if (hasScrollBar && newCurrent == newTop) --newTop;
         --newCurrent;
       }
       break;
-    case 80:  // Down
+    case kScanDown:
       if (newCurrent < count) {
         if (hasScrollBar && newCurrent > newTop + step) ++newTop;
         ++newCurrent;
       }
       break;
-    case 71:  // Home
-    case 75:  // Left
+    case kScanHome:
+    case kScanLeft:
       newCurrent = 1;
       newTop = 1;
       break;
-    case 79:  // End
-    case 77:  // Right
+    case kScanEnd:
+    case kScanRight:
       newCurrent = count;
       if (hasScrollBar) newTop = count - rows + 1;
       break;
-    case 73:  // PgUp
+    case kScanPgUp:
       if (hasScrollBar) {
         newCurrent = newCurrent - (rows - 1) > 0 ? newCurrent - (rows - 1) : 1;
         newTop = newCurrent;
@@ -107,7 +108,7 @@ void ListBox::MoveBy(uint8_t scanCode) {
         newCurrent = 1;
       }
       break;
-    case 81:  // PgDn
+    case kScanPgDn:
       if (hasScrollBar) {
         newCurrent = newCurrent + (rows - 1) < count ? newCurrent + (rows - 1) : count;
         newTop = newCurrent - (rows - 1);
@@ -138,10 +139,10 @@ void ListBox::Run(uint8_t& key, uint8_t& index) {
       Draw();
       previous = current;
     }
-  } while (code != 13 && !ContainsChar(code, exitKeys));
+  } while (code != kKeyEnter && !ContainsChar(code, exitKeys));
   index = count == 0 ? 0 : current;
   key = code;
-  if (key == 13 && count > 0) {
+  if (key == kKeyEnter && count > 0) {
     WriteItem(current, textColor, backColor);
     Delay(150);
     WriteItem(current, backColor, textColor);

@@ -2,6 +2,7 @@
 #include "dialogs/message_box.h"
 
 #include "dialogs/frames.h"
+#include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/screen_helpers.h"
 #include "util/kamenicky.h"
@@ -89,7 +90,7 @@ void ShowMessage(const CountedString& text, uint8_t color) {
   uint8_t n = 0;
   WrapText(text, 52, kAlignCenter, lines, n);
   const uint8_t top = static_cast<uint8_t>((25 - (n + 2)) / 2);
-  ShowMessageAt(12, top, 67, static_cast<uint8_t>(top + n + 1), 15, static_cast<uint8_t>(color + 8), color,
+  ShowMessageAt(12, top, 67, static_cast<uint8_t>(top + n + 1), kWhite, static_cast<uint8_t>(color + 8), color,
                 CountedString(), text, 2, kAlignCenter);
 }
 

@@ -27,7 +27,7 @@ void RestoreCursor(const CursorState& state) {
 }
 
 void ResetScreen() {
-  SetColors(7, 0);
+  SetColors(kLightGrey, kBlack);
   TheConsole().ClearWindow();
 }
 

@@ -20,7 +20,7 @@ constexpr uint8_t kLastColumn = 78;
 constexpr int kVisible = kLastColumn - kFirstColumn + 1;  // 76
 
 void DrawEditRow(const CountedString& text, int firstVisible) {
-  FillBlock(kFirstColumn, kEditRow, kLastColumn, kEditRow, 0);
+  FillBlock(kFirstColumn, kEditRow, kLastColumn, kEditRow, kBlack);
   WriteAt(kFirstColumn, kEditRow,
           CopyRange(text, static_cast<uint8_t>(firstVisible), static_cast<uint8_t>(firstVisible + kVisible - 1)));
 }
@@ -58,11 +58,11 @@ void MoveCursor(uint8_t scanCode, int length, int& cursorPos, int& firstVisible)
 std::optional<uint8_t> EditLongLine(const CountedString& text) {
   CursorState saved;
   SaveCursor(saved);
-  TextWindow window(2, 10, 79, 13, 12, 4, CountedString(), 1);
+  TextWindow window(2, 10, 79, 13, kLightRed, kRed, CountedString(), 1);
   window.Open();
-  SetColors(15, 4);
+  SetColors(kWhite, kRed);
   WriteAt(8, 11, kam("      Uprav délku tohoto řádku:"));
-  SetColors(15, 0);
+  SetColors(kWhite, kBlack);
 
   const int length = text.Length();
   int cursorPos = 1;

@@ -10,6 +10,7 @@
 
 #include "dialogs/message_box.h"
 #include "engine/data_files.h"
+#include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/exit.h"
 #include "platform/text_files.h"
@@ -21,7 +22,7 @@ namespace kolvex {
 namespace {
 
 [[noreturn]] void ReportDataFileError() {
-  ShowMessage(kam("I/O Chyba - nejspíše špatně zadaný soubor (cesta) v konfiguračním souboru Kolvex.cfg"), 4);
+  ShowMessage(kam("I/O Chyba - nejspíše špatně zadaný soubor (cesta) v konfiguračním souboru Kolvex.cfg"), kRed);
   Shutdown();
 }
 

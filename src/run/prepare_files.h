@@ -1,6 +1,6 @@
-// Preparing the files of a run: the words and separators lists loaded, the formatter in its
-// starting state, the backup of an input file that the output is to replace, and both
-// files opened.
+// Preparing the files of a run: the words and separators files opened by their DOS paths
+// and loaded into their lists by the engine, the formatter in its starting state, the
+// backup of an input file that the output is to replace, and both files opened.
 #pragma once
 
 #include "util/counted_string.h"

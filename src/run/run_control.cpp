@@ -63,7 +63,7 @@ void Shutdown() {
 
 bool QuitChosen() {
   uint8_t choice = 2;  // "Ne" preselected
-  AskChoice(kam("Opravdu chcete ukončit program?"), choice, 4, kButtonsInRow, kam("Ano|Ne|"));
+  AskChoice(kam("Opravdu chcete ukončit program?"), choice, kRed, kButtonsInRow, kam("Ano|Ne|"));
   return choice < 2;
 }
 
@@ -95,7 +95,7 @@ std::optional<CountedString> AskSpelling(const CountedString& word) {
   CountedString answer;
   for (;;) {
     if (answer.Empty()) answer = word;
-    AskText(kam("Zadejte správně (velké/malé písmena):"), answer, allowedChars, 4, fieldWidth);
+    AskText(kam("Zadejte správně (velké/malé písmena):"), answer, allowedChars, kRed, fieldWidth);
     if (answer.Empty()) {
       if (QuitChosen()) return std::nullopt;
       continue;
@@ -131,7 +131,7 @@ EngineCallbacks InteractiveCallbacks() {
   };
   callbacks.reportUnbalancedEnd = [] {
     FlushEcho();
-    ShowMessage(kam("Někde chybí BEGIN nebo je navíc END"), 4);
+    ShowMessage(kam("Někde chybí BEGIN nebo je navíc END"), kRed);
   };
   return callbacks;
 }
@@ -189,7 +189,7 @@ void PollBetweenLines() {
   run.outputFile->Flush();
   CheckOutputStillThere(run);
   const int32_t endSeconds = SecondsOfDay(GetTime());
-  ShowMessage(CompletionMessage(run.settings.outputPath, ElapsedSeconds(run.startSeconds, endSeconds)), 2);
+  ShowMessage(CompletionMessage(run.settings.outputPath, ElapsedSeconds(run.startSeconds, endSeconds)), kGreen);
   Shutdown();
 }
 
@@ -209,7 +209,7 @@ void PollBetweenLines() {
     case LoopEnd::Quit:           // the user answered "Ano" at the quit question
       break;
     case LoopEnd::LineTooLong:
-      ShowMessage(LineTooLongMessage(result.inputLine), 4);
+      ShowMessage(LineTooLongMessage(result.inputLine), kRed);
       break;
   }
   Shutdown();

@@ -1,5 +1,6 @@
-// Run control: the state of the one run of the program, its entry (RunKolvex) and its single
-// way out (Shutdown), the quit question, the line loop with its echo and key poll, and the
+// Run control: the state of the one run of the program with its settings, its entry
+// (RunKolvex) and its single way out (Shutdown), the quit question, the engine's questions
+// asked until they are answered, the line loop with its echo and key poll, and the
 // completion report.
 //
 // Every end of a run unwinds to RunKolvex as an exception: Shutdown and a signal throw

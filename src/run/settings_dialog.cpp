@@ -21,9 +21,9 @@ namespace kolvex {
 namespace {
 
 constexpr CountedString BackgroundPattern() { return kam("  ░▒▓█▓▒░"); }
-constexpr uint8_t kBackgroundColor = 3;
-constexpr uint8_t kQuestionColor = 1;
-constexpr uint8_t kAlertColor = 4;
+constexpr uint8_t kBackgroundColor = kCyan;
+constexpr uint8_t kQuestionColor = kBlue;
+constexpr uint8_t kAlertColor = kRed;
 
 CountedString Lines(std::initializer_list<CountedString> lines) {
   CountedString text;
@@ -140,8 +140,8 @@ bool AskOnePass(ProgramSettings& settings, const ConfigFile& config, bool& useCo
 }
 
 void DrawMainScreen() {
-  DrawFrame(1, 1, 80, 25, 15, 1, CountedString("Kolvex"), 2);
-  SetColors(14, 1);
+  DrawFrame(1, 1, 80, 25, kWhite, kBlue, CountedString("Kolvex"), 2);
+  SetColors(kYellow, kBlue);
   TheConsole().SetWindow(2, 2, 79, 24);
 }
 
@@ -188,9 +188,9 @@ void ShowSummary() {
   const ProgramSettings& files = TheRun().settings;
   const Settings& settings = files.formatting;
   Console& console = TheConsole();
-  DrawFrame(5, 4, 75, 22, 10, 2, CountedString("Options"), 1);
+  DrawFrame(5, 4, 75, 22, kLightGreen, kGreen, CountedString("Options"), 1);
   console.SetWindow(7, 5, 74, 21);
-  SetColors(15, 2);
+  SetColors(kWhite, kGreen);
   // Label and path are written one after the other, so a long path wraps onto the next
   // row of the window instead of being cut with the label at 255 characters.
   const auto pathLine = [&console](const CountedString& label, const CountedString& path) {
