@@ -104,7 +104,8 @@ std::string CombinationProblem(const FmtOptions& options) {
   }
   if (options.backup && options.noBackup) return Utf8(kam("--backup nelze spojit s --no-backup"));
   if (options.backup && !options.inPlace) return Utf8(kam("--backup platí jen s -i"));
-  if (options.dialect == Dialect::Classic && options.maxLineLength > kClassicMaxLine) {
+  // Without --dialect, the dialect may yet come from a configuration file, which checks.
+  if (options.given.dialect && options.dialect == Dialect::Classic && options.maxLineLength > kClassicMaxLine) {
     return "--max-line: " + Utf8(kam("hodnota ")) + std::to_string(options.maxLineLength) +
            Utf8(kam(" je nad 137, což umí jen --dialect modern"));
   }
@@ -182,7 +183,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   app.add_option("--tab-size", tabSize, Utf8(kam("mezer na úroveň odsazení (výchozí 2)")))
       ->type_name("N")
       ->transform(NumberInRange(0, 5));
-  app.add_option("--dialect", dialect,
+  CLI::Option* dialectOption = app.add_option("--dialect", dialect,
                  Utf8(kam("formátovač: classic (jako interaktivní program, Pascal jeho doby) nebo "
                           "modern (dnešní Free Pascal a Delphi); výchozí classic")))
       ->type_name("classic|modern")
@@ -280,7 +281,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (printConfig->count() > 0) options.printConfigPath = printConfigPath;
   if (stdinPath->count() > 0) options.stdinFilepath = stdinFilepath;
   options.given = {tabSizeOption->count() > 0, maxLineOption->count() > 0, hardSpacesOption->count() > 0,
-                   lineEndsOption->count() > 0};
+                   lineEndsOption->count() > 0, dialectOption->count() > 0};
   if (const std::string problem = CombinationProblem(options); !problem.empty()) {
     result.exitCode = kExitRefused;
     result.err = RefusalLine(problem);

@@ -32,6 +32,7 @@ struct GivenSettings {
   bool maxLineLength = false;
   bool hardSpaces = false;
   bool lineEnds = false;
+  bool dialect = false;
 };
 
 struct FmtOptions {
@@ -51,7 +52,7 @@ struct FmtOptions {
   std::optional<std::string> wordsPath;       // unset: from kolvex.cfg, else none
   std::optional<std::string> separatorsPath;  // unset: from kolvex.cfg, else none
   std::vector<LineRange> lines;               // --lines; empty: the whole text
-  std::optional<Encoding> encoding;            // unset: Kamenický (a byte order mark: UTF-8)
+  std::optional<Encoding> encoding;            // unset: the dialect's (a byte order mark: UTF-8)
   GivenSettings given;
   std::optional<std::string> configPath;       // --config: the one configuration file of the run
   bool noConfig = false;                       // --no-config: neither kolvexfmt.toml nor kolvex.cfg

@@ -287,10 +287,17 @@ void KeepLinesNotNamed(const SourceText& text, const std::vector<LineRange>& ran
   }
 }
 
-// One run of the engine over the whole text, in the engine's encoding: a fresh formatter,
-// and fresh copies of the lists, which spelling reorders and extends as it goes.
+void FormatModernInto(SourceText& text, const BatchContext& context, Output to);
+
+// One run of the engine over the whole text, in the engine's encoding: the modern engine, or
+// a fresh classic formatter, and fresh copies of the lists, which spelling reorders and
+// extends as it goes.
 void FormatEngineText(SourceText& text, const BatchContext& context, Output to) {
   LoadSource(text);
+  if (context.options.dialect == Dialect::Modern) {
+    FormatModernInto(text, context, to);
+    return;
+  }
   if (const std::optional<uint32_t> line = LineOfLostText(text)) RefuseAtLine(text, *line, kTextAfterEndText);
   const std::string lineEnd = LineEndFor(text, context.options.lineEnds);
 
@@ -352,9 +359,9 @@ LineSource LinesOf(std::string_view text, size_t& position) {
       }};
 }
 
-// The modern engine over the whole text, its bytes as they are (widths count UTF-8
-// characters, and any other byte passes through): read whole, from the text in memory,
-// and written through the line sink only when all of it is formatted and checked.
+// The modern engine over the whole text, in UTF-8 (widths count its characters): read
+// whole, from the text in memory, and written through the line sink only when all of it is
+// formatted and checked.
 void FormatModernInto(SourceText& text, const BatchContext& context, Output to) {
   const std::string lineEnd = LineEndFor(text, context.options.lineEnds);
   const std::string whole = ReadWhole(text);
@@ -377,19 +384,22 @@ void FormatModernInto(SourceText& text, const BatchContext& context, Output to) 
 // ---- Encodings ----------------------------------------------------------------------------
 
 // The classic engine works on Kamenický bytes, one byte a character, so its widths count
-// characters and it never splits inside one.
-constexpr Encoding kEngineEncoding = Encoding::Kamenicky;
+// characters and it never splits inside one; the modern engine works on UTF-8 and counts
+// its characters.
+Encoding EngineEncoding(const FmtOptions& options) {
+  return options.dialect == Dialect::Modern ? Encoding::Utf8 : Encoding::Kamenicky;
+}
 
 // What a source is written in: the setting, else the engine's own; a byte order mark says
 // UTF-8 whatever the setting, and is kept.
 struct SourceEncoding {
-  Encoding encoding = kEngineEncoding;
+  Encoding encoding = Encoding::Kamenicky;
   bool byteOrderMark = false;
 };
 
 SourceEncoding EncodingOf(const SourceText& text, const FmtOptions& options) {
   SourceEncoding source;
-  source.encoding = options.encoding.value_or(kEngineEncoding);
+  source.encoding = options.encoding.value_or(EngineEncoding(options));
   char start[3] = {};
   if (ReadAt(text, 0, start, sizeof start) == sizeof start &&
       std::string_view(start, sizeof start) == kUtf8ByteOrderMark) {
@@ -399,7 +409,8 @@ SourceEncoding EncodingOf(const SourceText& text, const FmtOptions& options) {
   return source;
 }
 
-[[noreturn]] void RefuseConversion(const SourceText& text, const Conversion& failure, Encoding encoding) {
+[[noreturn]] void RefuseConversion(const SourceText& text, const Conversion& failure, Encoding encoding,
+                                   bool engines) {
   char number[16];
   std::string reason;
   if (failure.unavailable) {
@@ -414,7 +425,7 @@ SourceEncoding EncodingOf(const SourceText& text, const FmtOptions& options) {
     std::string shown;
     AppendUtf8(shown, failure.missing);
     reason = Utf8(kCharacterText) + " " + number + " (" + shown + ") " + Utf8(kNotConvertibleText) + " " +
-             EncodingName(encoding) + (encoding == kEngineEncoding ? Utf8(kEngineWorksInText) : "");
+             EncodingName(encoding) + (engines ? Utf8(kEngineWorksInText) : "");
   }
   throw FileProblem{FileMessage(text.name, failure.line, reason + "; " + Utf8(kFileUnchanged))};
 }
@@ -425,8 +436,11 @@ SourceEncoding EncodingOf(const SourceText& text, const FmtOptions& options) {
 void FormatConverted(SourceText& text, const BatchContext& context, Output to, const SourceEncoding& source) {
   const std::string whole = ReadWhole(text);
   const std::string_view body = std::string_view(whole).substr(source.byteOrderMark ? kUtf8ByteOrderMark.size() : 0);
-  const Conversion forEngine = ConvertText(body, source.encoding, kEngineEncoding);
-  if (!forEngine.ok) RefuseConversion(text, forEngine, forEngine.undecodable ? source.encoding : kEngineEncoding);
+  const Encoding engine = EngineEncoding(context.options);
+  const Conversion forEngine = ConvertText(body, source.encoding, engine);
+  if (!forEngine.ok) {
+    RefuseConversion(text, forEngine, forEngine.undecodable ? source.encoding : engine, !forEngine.undecodable);
+  }
 
   SourceText converted;
   converted.name = text.name;
@@ -436,8 +450,8 @@ void FormatConverted(SourceText& text, const BatchContext& context, Output to, c
   std::string formatted;
   FormatEngineText(converted, context, Output{-1, &formatted});
 
-  Conversion back = ConvertText(formatted, kEngineEncoding, source.encoding);
-  if (!back.ok) RefuseConversion(text, back, source.encoding);
+  Conversion back = ConvertText(formatted, engine, source.encoding);
+  if (!back.ok) RefuseConversion(text, back, source.encoding, false);
   if (source.byteOrderMark) back.text.insert(0, kUtf8ByteOrderMark);
   if (to.memory != nullptr) {
     *to.memory = std::move(back.text);
@@ -448,12 +462,9 @@ void FormatConverted(SourceText& text, const BatchContext& context, Output to, c
 
 void FormatInto(SourceText& text, const BatchContext& context, Output to) {
   LoadSource(text);
-  if (context.options.dialect == Dialect::Modern) {
-    FormatModernInto(text, context, to);
-    return;
-  }
   const SourceEncoding source = EncodingOf(text, context.options);
-  if (source.encoding == kEngineEncoding && !source.byteOrderMark) {
+  if (source.encoding == Encoding::Kamenicky && EngineEncoding(context.options) == Encoding::Kamenicky &&
+      !source.byteOrderMark) {
     FormatEngineText(text, context, to);  // bytes as they are, as the interactive program reads them
   } else {
     FormatConverted(text, context, to, source);

@@ -548,5 +548,31 @@ TEST(ModernDialectTest, LongLinesUpToAThousandOnlyInModernMode) {
   EXPECT_EQ(unknown.exitCode, 2);
 }
 
+// A modern project: its file names the dialect, so lines up to a thousand are allowed, and
+// its sources are UTF-8 unless it says otherwise; the command line's longer lines wait for
+// the dialect that the file gives.
+TEST(ModernDialectTest, AProjectFileChoosesTheDialectAndItsEncoding) {
+  TempDir dir;
+  WriteFile(dir / "m/kolvexfmt.toml", "dialect = \"modern\"\nmax-line = 300\n");
+  const std::string source = "program p;\nbegin\n  s := '" + std::string(40, 'x') + "ř';\nend.\n";
+  WriteFile(dir / "m/p.pas", source);
+  const Outcome utf8 = RunProgram({"--line-ends", "lf", "m/p.pas"}, dir.path.string());
+  EXPECT_EQ(utf8.exitCode, 0) << utf8.err;
+  EXPECT_EQ(utf8.out, source);
+  EXPECT_EQ(RunProgram({"--max-line", "500", "m/p.pas"}, dir.path.string()).exitCode, 0);
+  WriteFile(dir / "p.pas", source);  // outside the project: classic
+  const Outcome classic = RunProgram({"--max-line", "500", "p.pas"}, dir.path.string());
+  EXPECT_EQ(classic.exitCode, 2);
+  EXPECT_EQ(classic.err, "kolvexfmt: --max-line: hodnota 500 je nad 137, což umí jen --dialect modern\n");
+
+  WriteFile(dir / "m/bad.pas", "program p;\nbegin\n  s := '\xF8';\nend.\n");  // CP1250, not UTF-8
+  const Outcome undecodable = RunProgram({"m/bad.pas"}, dir.path.string());
+  EXPECT_EQ(undecodable.exitCode, 2);
+  EXPECT_EQ(undecodable.err, "m/bad.pas:3: text nelze přečíst v kódování utf-8 (bajt 0xF8); soubor zůstal beze změny\n");
+  const Outcome cp1250 = RunProgram({"--encoding", "cp1250", "--line-ends", "lf", "m/bad.pas"}, dir.path.string());
+  EXPECT_EQ(cp1250.exitCode, 0) << cp1250.err;
+  EXPECT_EQ(cp1250.out, "program p;\nbegin\n  s := '\xF8';\nend.\n");
+}
+
 }  // namespace
 }  // namespace kolvex

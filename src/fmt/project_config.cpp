@@ -29,6 +29,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr int kClassicMaxLine = 137;  // the interactive program's limit
+constexpr int kModernMaxLine = 1000;
+
 std::string CurrentDirectory() {
   std::error_code error;
   const fs::path current = fs::current_path(error);
@@ -65,6 +68,7 @@ bool IsRegularFile(const std::string& path) {
 struct FileSettings {
   std::optional<Setting<uint8_t>> tabSize;
   std::optional<Setting<uint16_t>> maxLineLength;
+  std::optional<Setting<Dialect>> dialect;
   std::optional<Setting<bool>> hardSpaces;
   std::optional<Setting<LineEnds>> lineEnds;
   std::optional<Setting<std::optional<Encoding>>> encoding;
@@ -85,9 +89,13 @@ class TomlReader {
       line_ = key.source().begin.line;
       const Origin from{Origin::ConfigFile, file_, line_};
       if (name == "tab-size") {
-        if (const auto value = Number(name, node, 0, 5)) settings.tabSize = Setting<uint8_t>{*value, from};
+        if (const auto value = Number(name, node, 0, 5)) {
+          settings.tabSize = Setting<uint8_t>{static_cast<uint8_t>(*value), from};
+        }
       } else if (name == "max-line") {
-        if (const auto value = Number(name, node, 60, 137)) settings.maxLineLength = Setting<uint16_t>{*value, from};
+        if (const auto value = Number(name, node, 60, kModernMaxLine)) {
+          settings.maxLineLength = Setting<uint16_t>{*value, from};
+        }
       } else if (name == "hard-spaces") {
         if (const auto value = node.value_exact<bool>()) {
           settings.hardSpaces = Setting<bool>{*value, from};
@@ -104,7 +112,9 @@ class TomlReader {
           settings.encoding = Setting<std::optional<Encoding>>{EncodingFromName(*value), from};
         }
       } else if (name == "dialect") {
-        Choice(name, node, {"classic"}, kam("není classic"));  // the one engine
+        if (const auto value = Choice(name, node, {"classic", "modern"}, kam("není classic ani modern"))) {
+          settings.dialect = Setting<Dialect>{*value == "modern" ? Dialect::Modern : Dialect::Classic, from};
+        }
       } else if (name == "words" || name == "separators") {
         if (const auto value = DataPath(name, node)) {
           (name == "words" ? settings.words : settings.separators) =
@@ -129,9 +139,9 @@ class TomlReader {
  private:
   void Fault(const std::string& text) { faults_.emplace_back(line_, text); }
 
-  std::optional<uint8_t> Number(const std::string& name, const toml::node& node, int low, int high) {
+  std::optional<uint16_t> Number(const std::string& name, const toml::node& node, int low, int high) {
     const std::optional<int64_t> value = node.value_exact<int64_t>();
-    if (value && *value >= low && *value <= high) return static_cast<uint8_t>(*value);
+    if (value && *value >= low && *value <= high) return static_cast<uint16_t>(*value);
     const std::string shown = value ? " " + std::to_string(*value) : "";
     Fault(name + ": " + Utf8(kam("hodnota")) + shown + Utf8(kam(" není celé číslo z rozsahu ")) + std::to_string(low) +
           ".." + std::to_string(high));
@@ -257,6 +267,7 @@ void TakeCommandLine(SourceSettings& settings, const FmtOptions& options) {
   const Origin from{Origin::CommandLine, "", 0};
   if (options.given.tabSize) settings.tabSize = {options.tabSize, from};
   if (options.given.maxLineLength) settings.maxLineLength = {options.maxLineLength, from};
+  if (options.given.dialect) settings.dialect = {options.dialect, from};
   if (options.given.hardSpaces) settings.hardSpaces = {options.hardSpaces, from};
   if (options.given.lineEnds) settings.lineEnds = {options.lineEnds, from};
   if (options.encoding) settings.encoding = {options.encoding, from};
@@ -265,6 +276,21 @@ void TakeCommandLine(SourceSettings& settings, const FmtOptions& options) {
   };
   choose(options.wordsPath, settings.words);
   choose(options.separatorsPath, settings.separators);
+}
+
+// Lines longer than the interactive program's 137 only in modern mode; the two settings may
+// come from different places, so this is checked once they are laid together.
+std::string LineTooLongForDialect(const SourceSettings& settings) {
+  const Setting<uint16_t>& maxLine = settings.maxLineLength;
+  if (settings.dialect.value != Dialect::Classic || maxLine.value <= kClassicMaxLine) return {};
+  const std::string value = std::to_string(maxLine.value);
+  if (maxLine.from.kind == Origin::ConfigFile) {
+    return FileMessage(maxLine.from.file, maxLine.from.line,
+                       "max-line: " + Utf8(kam("hodnota ")) + value +
+                           Utf8(kam(" je nad 137, což umí jen dialect = \"modern\"")));
+  }
+  return "kolvexfmt: --max-line: " + Utf8(kam("hodnota ")) + value +
+         Utf8(kam(" je nad 137, což umí jen --dialect modern")) + "\n";
 }
 
 // ---- Exclude patterns ---------------------------------------------------------------------
@@ -378,6 +404,7 @@ const SourceSettings* ProjectSettings::ForConfigFile(const std::string& configFi
     }
     LayOver(settings->tabSize, file->tabSize);
     LayOver(settings->maxLineLength, file->maxLineLength);
+    LayOver(settings->dialect, file->dialect);
     LayOver(settings->hardSpaces, file->hardSpaces);
     LayOver(settings->lineEnds, file->lineEnds);
     LayOver(settings->encoding, file->encoding);
@@ -386,6 +413,11 @@ const SourceSettings* ProjectSettings::ForConfigFile(const std::string& configFi
     LayOver(settings->exclude, file->exclude);
   }
   TakeCommandLine(*settings, commandLine_);
+  if (std::string refusal = LineTooLongForDialect(*settings); !refusal.empty()) {
+    problemOfFile_.emplace(configFile, refusal);
+    problem = refusal;
+    return nullptr;
+  }
   return settingsOfFile_.emplace(configFile, std::move(settings)).first->second.get();
 }
 
@@ -421,6 +453,7 @@ FmtOptions OptionsFor(const FmtOptions& commandLine, const SourceSettings& setti
   FmtOptions options = commandLine;
   options.tabSize = settings.tabSize.value;
   options.maxLineLength = settings.maxLineLength.value;
+  options.dialect = settings.dialect.value;
   options.hardSpaces = settings.hardSpaces.value;
   options.lineEnds = settings.lineEnds.value;
   options.encoding = settings.encoding.value;
@@ -443,11 +476,13 @@ std::string DescribeSettings(const SourceSettings& settings) {
       text += "# " + key + Utf8(kam(": žádný soubor")) + "  # " + OriginText(setting.from) + "\n";
     }
   };
+  const bool modern = settings.dialect.value == Dialect::Modern;
+  line("dialect", Quoted(modern ? "modern" : "classic"), settings.dialect.from);
   line("tab-size", std::to_string(settings.tabSize.value), settings.tabSize.from);
   line("max-line", std::to_string(settings.maxLineLength.value), settings.maxLineLength.from);
   line("hard-spaces", settings.hardSpaces.value ? "true" : "false", settings.hardSpaces.from);
   line("line-ends", Quoted(LineEndsName(settings.lineEnds.value)), settings.lineEnds.from);
-  line("encoding", Quoted(EncodingName(settings.encoding.value.value_or(Encoding::Kamenicky))),
+  line("encoding", Quoted(EncodingName(settings.encoding.value.value_or(modern ? Encoding::Utf8 : Encoding::Kamenicky))),
        settings.encoding.from);
   dataFile("words", settings.words);
   dataFile("separators", settings.separators);

@@ -51,10 +51,11 @@ struct ExcludePattern {
 struct SourceSettings {
   std::string configFile;  // the kolvexfmt.toml that applies, absolute; empty: none
   Setting<uint8_t> tabSize{2, {}};
-  Setting<uint16_t> maxLineLength{78, {}};
+  Setting<Dialect> dialect{Dialect::Classic, {}};
+  Setting<uint16_t> maxLineLength{78, {}};  // up to 137 in classic mode, up to 1000 in modern mode
   Setting<bool> hardSpaces{false, {}};
   Setting<LineEnds> lineEnds{LineEnds::Keep, {}};
-  Setting<std::optional<Encoding>> encoding;  // unset: the engine's own (Kamenický)
+  Setting<std::optional<Encoding>> encoding;  // unset: the dialect's own (Kamenický, UTF-8)
   Setting<std::optional<DataFileChoice>> words;       // unset: no words file
   Setting<std::optional<DataFileChoice>> separators;  // unset: no separators file
   Setting<std::vector<ExcludePattern>> exclude;

@@ -108,12 +108,14 @@ TEST_F(ProjectConfigTest, ARefusedFileNamesEveryFaultWithItsLine) {
   };
   const Case cases[] = {
       {"tab-size = 6\n", "1: tab-size: hodnota 6 není celé číslo z rozsahu 0..5\n"},
-      {"max-line = 59\n", "1: max-line: hodnota 59 není celé číslo z rozsahu 60..137\n"},
-      {"\n\nmax-line = \"80\"\n", "3: max-line: hodnota není celé číslo z rozsahu 60..137\n"},
+      {"max-line = 59\n", "1: max-line: hodnota 59 není celé číslo z rozsahu 60..1000\n"},
+      {"\n\nmax-line = \"80\"\n", "3: max-line: hodnota není celé číslo z rozsahu 60..1000\n"},
+      {"\nmax-line = 138\n", "2: max-line: hodnota 138 je nad 137, což umí jen dialect = \"modern\"\n"},
+      {"max-line = 200\ndialect = \"classic\"\n", "1: max-line: hodnota 200 je nad 137, což umí jen dialect = \"modern\"\n"},
       {"tab-size = 2.0\n", "1: tab-size: hodnota není celé číslo z rozsahu 0..5\n"},
       {"hard-spaces = 1\n", "1: hard-spaces: hodnota není true ani false\n"},
       {"line-ends = \"cr\"\n", "1: line-ends: hodnota cr není keep, crlf ani lf\n"},
-      {"dialect = \"turbo\"\n", "1: dialect: hodnota turbo není classic\n"},
+      {"dialect = \"turbo\"\n", "1: dialect: hodnota turbo není classic ani modern\n"},
       {"encoding = \"utf8\"\n", "1: encoding: hodnota utf8 není utf-8, kamenicky, cp1250, cp852 ani latin1\n"},
       {"words = 3\n", "1: words: hodnota není cesta k souboru v uvozovkách\n"},
       {"exclude = \"gen\"\n", "1: exclude: hodnota není seznam vzorů v uvozovkách\n"},
@@ -202,6 +204,7 @@ TEST_F(ProjectConfigTest, PrintedSettingsSayWhereEachCameFrom) {
   ASSERT_NE(settings, nullptr) << problem;
   EXPECT_EQ(DescribeSettings(*settings),
             "# konfigurace: " + Toml("p") + "\n"
+            "dialect = \"classic\"               # výchozí\n"
             "tab-size = 4                      # " + Toml("p") + ":1\n"
             "max-line = 78                     # výchozí\n"
             "hard-spaces = false               # výchozí\n"
