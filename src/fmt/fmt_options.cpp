@@ -127,6 +127,10 @@ std::string CombinationProblem(const FmtOptions& options) {
   if (!options.lines.empty() && options.paths.size() > 1) {
     return Utf8(kam("--lines platí jen pro jeden soubor"));
   }
+  if (options.lsp && (options.inPlace || options.check || options.diff || !options.outputPath.empty() ||
+                      !options.paths.empty() || !options.lines.empty())) {
+    return Utf8(kam("--lsp nelze spojit s PATH, -i, -o, --check, --diff ani --lines"));
+  }
   return {};
 }
 
@@ -237,6 +241,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CLI::Option* maxLineOption = app.get_option("--max-line");
   CLI::Option* hardSpacesOption = app.get_option("--hard-spaces");
   CLI::Option* lineEndsOption = app.get_option("--line-ends");
+  app.add_flag("--lsp", options.lsp,
+               Utf8(kam("jazykový server (Language Server Protocol) na standardním vstupu a výstupu")));
   app.footer(Utf8(kam("Návratové kódy: 0 vše zformátováno, 1 --check našel změny, "
                       "2 některý soubor nešlo zpracovat (ostatní ano) nebo chybný příkaz.")));
 

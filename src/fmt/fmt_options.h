@@ -53,6 +53,7 @@ struct FmtOptions {
   std::optional<std::string> separatorsPath;  // unset: from kolvex.cfg, else none
   std::vector<LineRange> lines;               // --lines; empty: the whole text
   std::optional<Encoding> encoding;            // unset: the dialect's (a byte order mark: UTF-8)
+  bool lsp = false;                            // --lsp: a language server on stdin and stdout
   GivenSettings given;
   std::optional<std::string> configPath;       // --config: the one configuration file of the run
   bool noConfig = false;                       // --no-config: neither kolvexfmt.toml nor kolvex.cfg

@@ -773,29 +773,14 @@ void Inspect(SourceText& text, const BatchContext& context, FileReport& report) 
   }
 }
 
-}  // namespace
-
-std::string BackupPathOf(const std::string& sourcePath) { return BackupNameBeside(RealPathOf(sourcePath)); }
-
-FileReport FormatFile(const SourceFile& source, const BatchContext& context) {
-  FileBuffers buffers;
-  return FormatFile(source, context, buffers);
-}
-
-FileReport FormatFile(const SourceFile& source, const BatchContext& context, FileBuffers& buffers) {
+// One source through deliver(text, report), every way a file can fail turned into its
+// report.
+template <typename Deliver>
+FileReport Reported(const SourceFile& source, const BatchContext& context, FileBuffers& buffers, Deliver deliver) {
   FileReport report;
-  const FmtOptions& options = context.options;
   try {
     SourceText text = OpenSource(source, context, buffers);
-    if (options.inPlace) {
-      FormatInPlace(text, context, report);
-    } else if (options.check || options.diff) {
-      Inspect(text, context, report);
-    } else if (!options.outputPath.empty()) {
-      FormatToOutputFile(text, context);
-    } else {
-      FormatToStandardOutput(text, context);
-    }
+    deliver(text, report);
   } catch (const FileProblem& problem) {
     report.failed = true;
     report.messages = problem.line;
@@ -811,6 +796,40 @@ FileReport FormatFile(const SourceFile& source, const BatchContext& context, Fil
     report.listing.clear();
   }
   return report;
+}
+
+}  // namespace
+
+std::string BackupPathOf(const std::string& sourcePath) { return BackupNameBeside(RealPathOf(sourcePath)); }
+
+FileReport FormatFile(const SourceFile& source, const BatchContext& context) {
+  FileBuffers buffers;
+  return FormatFile(source, context, buffers);
+}
+
+FileReport FormatFile(const SourceFile& source, const BatchContext& context, FileBuffers& buffers) {
+  const FmtOptions& options = context.options;
+  return Reported(source, context, buffers, [&](SourceText& text, FileReport& report) {
+    if (options.inPlace) {
+      FormatInPlace(text, context, report);
+    } else if (options.check || options.diff) {
+      Inspect(text, context, report);
+    } else if (!options.outputPath.empty()) {
+      FormatToOutputFile(text, context);
+    } else {
+      FormatToStandardOutput(text, context);
+    }
+  });
+}
+
+FileReport FormatToText(const SourceFile& source, const BatchContext& context, std::string& formatted) {
+  FileBuffers buffers;
+  formatted.clear();
+  return Reported(source, context, buffers, [&](SourceText& text, FileReport& report) {
+    const WholeText whole = FormatWhole(text, context);
+    formatted = whole.InMemory() ? std::string(whole.bytes) : ReadWholeStaged(whole.staging);
+    report.changed = formatted != ReadWhole(text);
+  });
 }
 
 }  // namespace kolvex

@@ -46,6 +46,11 @@ FileReport FormatFile(const SourceFile& source, const BatchContext& context, Fil
 // With buffers of its own.
 FileReport FormatFile(const SourceFile& source, const BatchContext& context);
 
+// The formatted text of a source, whole, as standard output would receive it, into
+// formatted (an editor's server, which speaks on standard output itself); the options'
+// destinations (-i, -o, --check, --diff) are not looked at. Empty when the report failed.
+FileReport FormatToText(const SourceFile& source, const BatchContext& context, std::string& formatted);
+
 // Where -i --backup keeps the original of a source: the interactive program's backup name
 // beside the file the path finally names; empty when that name cannot be made.
 std::string BackupPathOf(const std::string& sourcePath);

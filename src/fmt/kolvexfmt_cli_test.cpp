@@ -139,7 +139,8 @@ TEST_F(KolvexfmtTest, HelpVersionAndRefusedCommandLines) {
   EXPECT_EQ(version.out.rfind("kolvexfmt 1.", 0), 0u) << version.out;
 
   for (const std::vector<std::string>& args : {std::vector<std::string>{"-i", "--max-line", "200", "a.pas"},
-                                               std::vector<std::string>{"a.pas", "b.pas"}}) {
+                                               std::vector<std::string>{"a.pas", "b.pas"},
+                                               std::vector<std::string>{"--lsp", "a.pas"}}) {
     const Outcome refused = Fmt(args);
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_EQ(refused.out, "");

@@ -10,6 +10,7 @@
 
 #include "fmt/batch_run.h"
 #include "fmt/fmt_options.h"
+#include "fmt/lsp_server.h"
 #include "fmt/messages.h"
 #include "fmt/temp_files.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   WriteText(STDERR_FILENO, commandLine.err);
   if (!commandLine.run) return ClosedStandardOutput(commandLine.exitCode);
   try {
+    if (commandLine.options.lsp) return RunLanguageServer(commandLine.options, STDIN_FILENO, STDOUT_FILENO);
     return ClosedStandardOutput(RunBatch(commandLine.options));
   } catch (const std::exception& error) {
     WriteText(STDERR_FILENO, "kolvexfmt: " + std::string(error.what()) + "\n");
