@@ -448,6 +448,7 @@ void FormatConverted(SourceText& text, const BatchContext& context, Output to, c
   converted.loaded = converted.inMemory = true;
   converted.bytes = forEngine.text;
   std::string formatted;
+  formatted.reserve(forEngine.text.size() + forEngine.text.size() / 4);  // indentation added, mostly
   FormatEngineText(converted, context, Output{-1, &formatted});
 
   Conversion back = ConvertText(formatted, engine, source.encoding);

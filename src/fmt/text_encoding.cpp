@@ -98,19 +98,55 @@ Conversion ThroughIconv(std::string_view bytes, const char* from, const char* to
   return result;
 }
 
+// The length of the run of ASCII bytes from i: most of a source, copied whole.
+size_t AsciiRun(std::string_view text, size_t i) {
+  size_t end = i;
+  while (end < text.size() && static_cast<uint8_t>(text[end]) < 0x80) ++end;
+  return end - i;
+}
+
+// One UTF-8 sequence at text[i] in its shortest form, no surrogate, at most U+10FFFF; -1
+// for anything else, which is no text.
+long DecodeStrictUtf8(std::string_view text, size_t& i) {
+  const size_t at = i;
+  const long code = DecodeUtf8(text.data(), text.size(), i);
+  const size_t length = i - at;
+  const bool shortest = code >= 0 && (length == 1 || (length == 2 && code >= 0x80) ||
+                                      (length == 3 && code >= 0x800) || (length == 4 && code >= 0x10000));
+  if (!shortest || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+    i = at;
+    return -1;
+  }
+  return code;
+}
+
 Conversion KamenickyToUtf8Text(std::string_view bytes) {
   Conversion result;
   result.text.reserve(bytes.size() + bytes.size() / 8);
-  for (const char byte : bytes) {
-    const auto b = static_cast<uint8_t>(byte);
-    if (b < 0x80) {
-      result.text += byte;
-    } else {
-      AppendUtf8(result.text, kKamenickyToUnicode[b]);
+  for (size_t i = 0; i < bytes.size();) {
+    if (const size_t run = AsciiRun(bytes, i); run > 0) {
+      result.text.append(bytes.substr(i, run));
+      i += run;
+      continue;
     }
+    AppendUtf8(result.text, kKamenickyToUnicode[static_cast<uint8_t>(bytes[i++])]);
   }
   result.ok = true;
   return result;
+}
+
+Conversion CheckedUtf8(std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    if (const size_t run = AsciiRun(utf8, i); run > 0) {
+      i += run;
+    } else if (DecodeStrictUtf8(utf8, i) < 0) {
+      return Failed(utf8, i, true, 0);
+    }
+  }
+  Conversion same;
+  same.ok = true;
+  same.text = std::string(utf8);
+  return same;
 }
 
 // The Kamenický byte of each character above ASCII, sorted by code point.
@@ -124,19 +160,19 @@ const std::array<std::pair<char32_t, uint8_t>, 128>& KamenickyBytes() {
   return table;
 }
 
-// The text is valid UTF-8 (it came through iconv).
 Conversion Utf8ToKamenickyText(std::string_view utf8) {
   const auto& table = KamenickyBytes();
   Conversion result;
   result.text.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
-    const size_t at = i;
-    const long code = DecodeUtf8(utf8.data(), utf8.size(), i);
-    if (code < 0) return Failed(utf8, at, true, 0);
-    if (code < 0x80) {
-      result.text += static_cast<char>(code);
+    if (const size_t run = AsciiRun(utf8, i); run > 0) {
+      result.text.append(utf8.substr(i, run));
+      i += run;
       continue;
     }
+    const size_t at = i;
+    const long code = DecodeStrictUtf8(utf8, i);
+    if (code < 0) return Failed(utf8, at, true, 0);
     const auto found = std::lower_bound(table.begin(), table.end(), std::pair<char32_t, uint8_t>{char32_t(code), 0});
     if (found == table.end() || found->first != static_cast<char32_t>(code)) {
       return Failed(utf8, at, false, static_cast<char32_t>(code));
@@ -147,18 +183,9 @@ Conversion Utf8ToKamenickyText(std::string_view utf8) {
   return result;
 }
 
-Conversion ToUtf8(std::string_view bytes, Encoding from) {
-  if (from == Encoding::Kamenicky) return KamenickyToUtf8Text(bytes);
-  return ThroughIconv(bytes, NamedOf(from).iconvName, "UTF-8", true);  // from UTF-8 too: it checks the bytes
-}
-
+// Every step that starts from UTF-8 checks it: a byte that is no text is refused there.
 Conversion FromUtf8(std::string_view utf8, Encoding to) {
-  if (to == Encoding::Utf8) {
-    Conversion same;
-    same.ok = true;
-    same.text = std::string(utf8);
-    return same;
-  }
+  if (to == Encoding::Utf8) return CheckedUtf8(utf8);
   if (to == Encoding::Kamenicky) return Utf8ToKamenickyText(utf8);
   return ThroughIconv(utf8, "UTF-8", NamedOf(to).iconvName, false);
 }
@@ -175,8 +202,10 @@ std::optional<Encoding> EncodingFromName(std::string_view name) {
 const char* EncodingName(Encoding encoding) { return NamedOf(encoding).name; }
 
 Conversion ConvertText(std::string_view bytes, Encoding from, Encoding to) {
-  Conversion utf8 = ToUtf8(bytes, from);
-  if (!utf8.ok) return utf8;
+  if (from == Encoding::Utf8) return FromUtf8(bytes, to);
+  Conversion utf8 = from == Encoding::Kamenicky ? KamenickyToUtf8Text(bytes)
+                                                : ThroughIconv(bytes, NamedOf(from).iconvName, "UTF-8", true);
+  if (!utf8.ok || to == Encoding::Utf8) return utf8;
   return FromUtf8(utf8.text, to);
 }
 
