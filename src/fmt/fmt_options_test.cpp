@@ -98,7 +98,8 @@ TEST(ParseCommandLine, HelpAndVersionAnswerAtOnce) {
   const CommandLine help = ParseCommandLine({"--help"});
   EXPECT_FALSE(help.run);
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* option : {"--in-place", "--backup", "--no-backup", "--output", "--check", "--diff", "--line-ends", "--jobs",
+  for (const char* option : {"--in-place", "--backup", "--no-backup", "--config", "--no-config", "--print-config",
+                             "--stdin-filepath", "--encoding", "--output", "--check", "--diff", "--line-ends", "--jobs",
                              "--tab-size", "--max-line", "--hard-spaces", "--words", "--separators", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }

@@ -386,8 +386,14 @@ TEST_F(KolvexfmtTest, AProjectIsFormattedByItsOwnSettingsFromAnyDirectory) {
   // directory would name them, and --no-config reads neither.
   const Outcome none = RunProgram({"--no-config", "--check", "proj/src/gen/made.pas"}, dir.path.string());
   EXPECT_EQ(none.exitCode, 1);
+  WriteFile(dir / "kolvex.cfg", "words.txt\r\nseps.txt\r\n");
+  EXPECT_EQ(RunProgram({}, dir.path.string(), kMessy).out, kTidy);
   const Outcome standalone = RunProgram({"--no-config"}, dir.path.string(), kMessy);
   EXPECT_EQ(standalone.out, "program p;\nbegin\n  writeln(x);\n  x:=1;\nend.\n");
+  // Where a project's file applies, kolvex.cfg names nothing.
+  WriteFile(dir / "proj/legacy/kolvexfmt.toml", "");
+  const Outcome project = RunProgram({"--stdin-filepath", "proj/legacy/new.pas"}, dir.path.string(), kMessy);
+  EXPECT_EQ(project.out, "program p;\nbegin\n  writeln(x);\n  x:=1;\nend.\n");
 }
 
 TEST_F(KolvexfmtTest, ARefusedProjectFileStopsTheRunBeforeAnythingIsWritten) {
