@@ -219,8 +219,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CLI::Option* encodingOption =
       app.add_option("--encoding", encoding,
                      Utf8(kam("kódování zdrojových textů: utf-8, kamenicky, cp1250, cp852, latin1 "
-                              "(výchozí kamenicky; soubor se značkou BOM je utf-8); soubor se zapíše zpět "
-                              "v kódování, v němž byl přečten")))
+                              "(výchozí: classic kamenicky, modern utf-8; se značkou BOM utf-8); soubor se "
+                              "zapíše zpět v kódování, v němž byl přečten")))
           ->type_name("NAME")
           ->check(EncodingName());
   std::string configPath, printConfigPath, stdinFilepath;
