@@ -37,8 +37,13 @@ int main(int argc, char** argv) {
   // A file grown past the size limit fails its write, which is reported, instead of
   // ending the program with its temporary file left.
   ::signal(SIGXFSZ, SIG_IGN);
-  WatchEndingSignals();
   const CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  // Only -i and -o put temporary files beside sources; a run to standard output, --check,
+  // --diff and the language server make none, and start without the watching thread (an
+  // editor starts the program at every save). No other thread has started yet.
+  if (commandLine.run && (commandLine.options.inPlace || !commandLine.options.outputPath.empty())) {
+    WatchEndingSignals();
+  }
   WriteText(STDOUT_FILENO, commandLine.out);
   WriteText(STDERR_FILENO, commandLine.err);
   if (!commandLine.run) return ClosedStandardOutput(commandLine.exitCode);

@@ -69,6 +69,10 @@ PathStatus StatusOf(const std::string& path) {
 template <typename Ask>
 void AskEach(size_t count, Ask ask) {
   constexpr size_t kPerThread = 256;
+  if (count <= kPerThread) {  // an editor's one file: not even the cores are asked
+    for (size_t i = 0; i < count; ++i) ask(i);
+    return;
+  }
   const size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()),
                                           (count + kPerThread - 1) / kPerThread);
   std::atomic<size_t> next{0};
