@@ -96,8 +96,26 @@ bool Wanted(const LineChange& group, const std::vector<LineRange>& ranges) {
   return false;
 }
 
-void AppendLines(std::string& out, const std::vector<std::string_view>& lines, std::size_t from, std::size_t count) {
-  for (std::size_t k = from; k < from + count; ++k) out += lines[k];
+bool EndsLine(std::string_view text) { return !text.empty() && (text.back() == '\n' || text.back() == '\r'); }
+
+// The line end of a text's first line; none for a text of one line without one.
+std::string_view FirstLineEnd(const std::vector<std::string_view>& lines) {
+  if (lines.empty() || !EndsLine(lines.front())) return {};
+  const std::string_view line = lines.front();
+  return line.size() >= 2 && line.substr(line.size() - 2) == "\r\n" ? line.substr(line.size() - 2)
+                                                                  : line.substr(line.size() - 1);
+}
+
+// Puts lines after what out holds, so that two lines never run into one where lines of the
+// two texts meet: only the last line of a text may lack its line end, and it gets the line
+// end given where other lines follow it; and an empty line ended by LF after a line ended by
+// a lone CR would make that CR LF one line end, so it is ended by CR as well.
+void AppendLines(std::string& out, const std::vector<std::string_view>& lines, std::size_t from, std::size_t count,
+                 std::string_view lineEnd) {
+  if (count > 0 && !out.empty() && !EndsLine(out)) out += lineEnd;
+  for (std::size_t k = from; k < from + count; ++k) {
+    out += !out.empty() && out.back() == '\r' && lines[k] == "\n" ? std::string_view("\r") : lines[k];
+  }
 }
 
 }  // namespace
@@ -142,19 +160,22 @@ std::string FormatOnlyLines(std::string_view source, std::string_view formatted,
   GroupCutter cutter(before, after);
   std::string out;
   out.reserve(source.size() + source.size() / 8);
+  std::string_view lineEnd = FirstLineEnd(after);
+  if (lineEnd.empty()) lineEnd = FirstLineEnd(before);
+  if (lineEnd.empty()) lineEnd = "\n";
   std::size_t kept = 0;  // the source lines written so far
   for (const LineChange& stretch : LineChanges(before, after)) {
-    AppendLines(out, before, kept, stretch.before - kept);
+    AppendLines(out, before, kept, stretch.before - kept, lineEnd);
     for (const LineChange& group : cutter.Cut(stretch)) {
       if (Wanted(group, ranges)) {
-        AppendLines(out, after, group.after, group.afterCount);
+        AppendLines(out, after, group.after, group.afterCount, lineEnd);
       } else {
-        AppendLines(out, before, group.before, group.beforeCount);
+        AppendLines(out, before, group.before, group.beforeCount, lineEnd);
       }
     }
     kept = stretch.before + stretch.beforeCount;
   }
-  AppendLines(out, before, kept, before.size() - kept);
+  AppendLines(out, before, kept, before.size() - kept, lineEnd);
   return out;
 }
 

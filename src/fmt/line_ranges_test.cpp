@@ -70,7 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {{3, 3}}, "a\ns := 'abc' +\n  'def';\n  t\n"},
         RangeCase{"LinesBeforeTheTextsPartAreGroupsStill", "a\ns:='abcdef';\nt\n",
                   "  a\ns := 'abc' +\n  'def';\n  t\n", {{1, 1}}, "  a\ns:='abcdef';\nt\n"},
-        RangeCase{"ALastLineWithoutLineEnd", "a\nb", "  a\n  b\n", {{2, 2}}, "a\n  b\n"}),
+        RangeCase{"ALastLineWithoutLineEnd", "a\nb", "  a\n  b\n", {{2, 2}}, "a\n  b\n"},
+        // A formatted last line without its line end, followed by lines of the source.
+        RangeCase{"TwoLinesNeverRunIntoOne", "a\r\nb\r\nc\r\n", "  a", {{1, 1}}, "  a\r\nb\r\nc\r\n"},
+        // The blank line 2 taken as formatted ("\n") after line 1 kept ("a\r") would make one
+        // line "a\r\n" of the two.
+        RangeCase{"AnLfLineAfterACrLineStaysALine", "a\r\rb\r", "a\r\n\n  b\n", {{2, 2}}, "a\r\rb\r"}),
     [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
