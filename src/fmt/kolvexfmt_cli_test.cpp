@@ -583,3 +583,27 @@ TEST(ModernDialectTest, AProjectFileChoosesTheDialectAndItsEncoding) {
 
 }  // namespace
 }  // namespace kolvex
+
+namespace kolvex {
+namespace {
+
+// kolvexfmt.toml chooses the dialect too; a maximum over 137 is refused for the classic one,
+// naming the line of the file that set it.
+TEST(ModernDialectTest, TheProjectFileChoosesTheDialect) {
+  TempDir dir;
+  const std::string source = "program p;\nbegin\nx:=1; y:=2;\nend.\n";
+  WriteFile(dir / "p.pas", source);
+  WriteFile(dir / "kolvexfmt.toml", "dialect = \"modern\"\nmax-line = 200\nline-ends = \"lf\"\n");
+  const Outcome modern = RunProgram({"p.pas"}, dir.path.string());
+  EXPECT_EQ(modern.exitCode, 0) << modern.err;
+  EXPECT_EQ(modern.out, "program p;\nbegin\n  x:=1;\n  y:=2;\nend.\n");
+
+  WriteFile(dir / "kolvexfmt.toml", "dialect = \"classic\"\nmax-line = 200\n");
+  const Outcome classic = RunProgram({"p.pas"}, dir.path.string());
+  EXPECT_EQ(classic.exitCode, 2);
+  EXPECT_NE(classic.err.find("kolvexfmt.toml:2: max-line: hodnota 200 je nad 137"), std::string::npos) << classic.err;
+  EXPECT_EQ(classic.out, "");
+}
+
+}  // namespace
+}  // namespace kolvex
