@@ -351,7 +351,8 @@ LineSource LinesOf(std::string_view text, size_t& position) {
   return LineSource{
       [text, &position] { return position >= text.size(); },
       [text, &position] {
-        const size_t end = std::min(text.find_first_of("\r\n", position), text.size());
+        size_t end = position;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
         const std::string_view line = text.substr(position, end - position);
         position = end + 1;
         if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++position;

@@ -3,6 +3,7 @@
 #include "modern/lexer.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace kolvex::modern {
@@ -27,25 +28,29 @@ bool IsPairSymbol(char a, char b) {
   return false;
 }
 
+}  // namespace
+
 class Scanner {
  public:
   explicit Scanner(std::string_view text) : text_(text) {}
 
   std::vector<Token> Run() {
     std::vector<Token> tokens;
-    tokens.reserve(text_.size() / 4 + 16);
-    while (SkipBlanks()) {
-      Token token;
-      token.begin = static_cast<uint32_t>(pos_);
-      token.line = line_;
-      token.kind = ScanToken();
-      if (token.kind == TokenKind::String || token.kind == TokenKind::CharCode) token.kind = ScanStringPieces(token.kind);
-      if (token.kind == TokenKind::Directive) FollowMode(token.begin);
-      token.end = static_cast<uint32_t>(pos_);
-      token.spansLines = line_ != token.line;
-      tokens.push_back(token);
-    }
+    tokens.reserve(text_.size() / 6 + 16);
+    for (Token token; Next(token);) tokens.push_back(token);
     return tokens;
+  }
+
+  bool Next(Token& token) {
+    if (!SkipBlanks()) return false;
+    token.begin = static_cast<uint32_t>(pos_);
+    token.line = line_;
+    token.kind = ScanToken();
+    if (token.kind == TokenKind::String || token.kind == TokenKind::CharCode) token.kind = ScanStringPieces(token.kind);
+    if (token.kind == TokenKind::Directive) FollowMode(token.begin);
+    token.end = static_cast<uint32_t>(pos_);
+    token.spansLines = line_ != token.line;
+    return true;
   }
 
  private:
@@ -257,11 +262,13 @@ class Scanner {
   uint32_t line_ = 1;
 };
 
-}  // namespace
-
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
 std::vector<Token> Lex(std::string_view text) { return Scanner(text).Run(); }
+
+TokenReader::TokenReader(std::string_view text) : scanner_(std::make_unique<Scanner>(text)) {}
+TokenReader::~TokenReader() = default;
+bool TokenReader::Next(Token& token) { return scanner_->Next(token); }
 
 int LineBreaks(std::string_view gap) {
   int breaks = 0;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,22 @@ bool IsBlank(unsigned char c);
 
 // The tokens of text in order. The text must be shorter than 4 GiB.
 std::vector<Token> Lex(std::string_view text);
+
+class Scanner;
+
+// The same tokens one at a time, for a reader that need not keep them.
+class TokenReader {
+ public:
+  explicit TokenReader(std::string_view text);
+  ~TokenReader();
+  TokenReader(const TokenReader&) = delete;
+  TokenReader& operator=(const TokenReader&) = delete;
+  // The next token; false at the end of the text.
+  bool Next(Token& token);
+
+ private:
+  std::unique_ptr<Scanner> scanner_;
+};
 
 // The line breaks in a gap (CR LF counts once).
 int LineBreaks(std::string_view gap);

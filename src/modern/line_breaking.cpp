@@ -34,6 +34,9 @@ class Breaker {
     const uint32_t from = i == 0 ? 0 : tokens_[i - 1].end;
     return text_.substr(from, tokens_[i].begin - from);
   }
+  size_t Width(size_t i) const {
+    return CharacterCount(tokens_[i].spansLines ? FirstLine(Text(i)) : Text(i));
+  }
   static std::string_view FirstLine(std::string_view s) {
     const size_t end = s.find_first_of("\r\n");
     return end == std::string_view::npos ? s : s.substr(0, end);
@@ -63,7 +66,7 @@ class Breaker {
   // Lays out the line that starts at token start, breaking it where it is too long; the
   // first token of the next line.
   size_t BreakLine(size_t start) {
-    size_t column = GapWidth(start, 0) + CharacterCount(FirstLine(Text(start)));
+    size_t column = GapWidth(start, 0) + Width(start);
     if (tokens_[start].spansLines) column = CharacterCount(LastLine(Text(start)));
     size_t candidate = 0;  // 0: none yet
     size_t i = start + 1;
@@ -75,7 +78,7 @@ class Breaker {
         }
         candidate = i;
       }
-      const size_t end = GapWidth(i, column) + CharacterCount(FirstLine(Text(i)));
+      const size_t end = GapWidth(i, column) + Width(i);
       // A comment that runs past the end is no reason to break the code before it.
       const bool comment = tokens_[i].kind == TokenKind::Comment || tokens_[i].kind == TokenKind::Directive;
       if (end > max_ && candidate != 0 && !comment) {

@@ -129,6 +129,10 @@ class Walker {
   Walker(std::string_view text, const std::vector<Token>& tokens, bool fragment)
       : text_(text), tokens_(tokens), fragment_(fragment) {
     result_.places.resize(tokens.size());
+    keywords_.resize(tokens.size(), Kw::None);
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      if (tokens[i].kind == TokenKind::Word) keywords_[i] = KeywordOf(Text(i));
+    }
     Frame file;
     file.kind = FrameKind::File;
     s_.stack.push_back(file);
@@ -164,7 +168,7 @@ class Walker {
   bool IsCode(size_t i) const {
     return tokens_[i].kind != TokenKind::Comment && tokens_[i].kind != TokenKind::Directive;
   }
-  Kw KwAt(size_t i) const { return tokens_[i].kind == TokenKind::Word ? KeywordOf(Text(i)) : Kw::None; }
+  Kw KwAt(size_t i) const { return keywords_[i]; }
   bool SymbolIs(size_t i, std::string_view s) const { return tokens_[i].kind == TokenKind::Symbol && Text(i) == s; }
   // The next code token after i, or tokens_.size().
   size_t NextCode(size_t i) const {
@@ -1166,6 +1170,7 @@ class Walker {
   const std::vector<Token>& tokens_;
   bool fragment_;
   Structure result_;
+  std::vector<Kw> keywords_;  // of each token, looked up once
   WalkState s_;
   std::vector<Branch> branches_;
   std::vector<size_t> pendingComments_;

@@ -20,9 +20,11 @@ bool SameWord(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A comment left open at the end of the text ends without the blank lines after it.
 std::string NormalComment(std::string_view comment) {
   std::string out;
   AppendComment(out, comment, "\n");
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ' || out.back() == '\t')) out.pop_back();
   return out;
 }
 
@@ -40,19 +42,17 @@ bool SameToken(std::string_view a, std::string_view b, TokenKind kind) {
 
 std::optional<uint32_t> FirstChangedLine(std::string_view source, const std::vector<Token>& sourceTokens,
                                          std::string_view formatted) {
-  const std::vector<Token> formattedTokens = Lex(formatted);
-  const size_t common = std::min(sourceTokens.size(), formattedTokens.size());
-  for (size_t i = 0; i < common; ++i) {
-    const Token& a = sourceTokens[i];
-    const Token& b = formattedTokens[i];
+  TokenReader reader(formatted);
+  Token b;
+  for (const Token& a : sourceTokens) {
+    if (!reader.Next(b)) return a.line;  // the formatted text ends early
     if (a.kind != b.kind ||
         !SameToken(source.substr(a.begin, a.end - a.begin), formatted.substr(b.begin, b.end - b.begin), a.kind)) {
       return a.line;
     }
   }
-  if (sourceTokens.size() == formattedTokens.size()) return std::nullopt;
-  if (common < sourceTokens.size()) return sourceTokens[common].line;
-  return sourceTokens.empty() ? 1 : sourceTokens.back().line;
+  if (!reader.Next(b)) return std::nullopt;
+  return sourceTokens.empty() ? 1 : sourceTokens.back().line;  // the formatted text goes on
 }
 
 }  // namespace kolvex::modern

@@ -18,11 +18,23 @@ Spelling::Spelling(const std::vector<std::string>& entries) {
 }
 
 std::string_view Spelling::Spell(std::string_view word) {
-  std::string key = AsciiLower(word);
+  char buffer[64];
+  std::string longKey;
+  std::string_view key;
+  if (word.size() <= sizeof buffer) {
+    for (size_t i = 0; i < word.size(); ++i) {
+      const char c = word[i];
+      buffer[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    key = std::string_view(buffer, word.size());
+  } else {
+    longKey = AsciiLower(word);
+    key = longKey;
+  }
   const auto found = spellings_.find(key);
   if (found != spellings_.end()) return found->second;
-  const std::string spelling = IsReserved(KeywordOf(word)) ? key : std::string(word);
-  return spellings_.emplace(std::move(key), spelling).first->second;
+  const std::string spelling = IsReserved(KeywordOf(word)) ? std::string(key) : std::string(word);
+  return spellings_.emplace(std::string(key), spelling).first->second;
 }
 
 namespace {
@@ -83,6 +95,13 @@ std::string WriteText(std::string_view text, const std::vector<Token>& tokens, c
       out += spelling.Spell(word);
     } else if (t.kind == TokenKind::Comment || t.kind == TokenKind::Directive) {
       AppendComment(out, word, lineEnd);
+      // A comment left open runs to the end of the text: it ends there without blank lines,
+      // which the final line end would otherwise add to on every run.
+      if (t.end == text.size()) {
+        while (!out.empty() && (out.back() == '\r' || out.back() == '\n' || out.back() == ' ' || out.back() == '\t')) {
+          out.pop_back();
+        }
+      }
     } else {
       out += word;
     }
@@ -94,6 +113,8 @@ std::string WriteText(std::string_view text, const std::vector<Token>& tokens, c
     AppendWithLineEnds(out, text.substr(last.end), lineEnd);
     return out;
   }
+  // A multi-line string left open holds the end of the text itself.
+  if (last.kind == TokenKind::String && last.end == text.size() && last.spansLines) return out;
   out += lineEnd;
   return out;
 }

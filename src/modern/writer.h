@@ -25,7 +25,12 @@ class Spelling {
   std::string_view Spell(std::string_view word);
 
  private:
-  std::unordered_map<std::string, std::string> spellings_;
+  // Looked up by a lowercase view, without making a string for every word.
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> spellings_;
 };
 
 // The lowercase form, of the ASCII letters only.

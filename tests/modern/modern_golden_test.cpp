@@ -65,6 +65,7 @@ const GoldenCase kCases[] = {
     {"statements_per_line"},
     {"blank_lines"},
     {"comments_keep_place", 2, 78, false, false, false},
+    {"comment_open_at_end", 2, 78, false, false, false},
     {"soft_spacing", 2, 78, false, false, true, {}, kSpacedSymbols},
     {"hard_spacing", 2, 78, true, false, true, {}, kSpacedSymbols},
     {"spelling", 2, 78, false, false, true, {"WriteLn", "Integer", "Begin"}},
