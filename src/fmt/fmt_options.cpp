@@ -148,7 +148,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   int tabSize = options.tabSize;
   int maxLineLength = options.maxLineLength;
   std::string lineEnds = "keep";
-  std::string dialect = "classic";
+  std::string dialect = "modern";
   std::string wordsPath, separatorsPath;
   std::vector<std::string> lineRanges;
 
@@ -189,7 +189,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       ->transform(NumberInRange(0, 5));
   CLI::Option* dialectOption = app.add_option("--dialect", dialect,
                  Utf8(kam("formátovač: classic (jako interaktivní program, Pascal jeho doby) nebo "
-                          "modern (dnešní Free Pascal a Delphi); výchozí classic")))
+                          "modern (dnešní Free Pascal a Delphi); výchozí modern")))
       ->type_name("classic|modern")
       ->check(DialectName());
   app.add_option("--max-line", maxLineLength,

@@ -47,7 +47,7 @@ struct FmtOptions {
   unsigned jobs = 0;  // 0: one worker per core
   uint8_t tabSize = 2;
   uint16_t maxLineLength = 78;  // up to 137 in classic mode, up to 1000 in modern mode
-  Dialect dialect = Dialect::Classic;
+  Dialect dialect = Dialect::Modern;
   bool hardSpaces = false;
   std::optional<std::string> wordsPath;       // unset: from kolvex.cfg, else none
   std::optional<std::string> separatorsPath;  // unset: from kolvex.cfg, else none

@@ -34,6 +34,7 @@ class FormatFileTest : public ::testing::Test {
   void SetUp() override {
     AddWord(context.lists.words, "WriteLn");
     AddWord(context.lists.separators, " := ");
+    context.options.dialect = Dialect::Classic;  // these cases are the classic engine's
   }
   FileReport Format(const std::string& name) { return FormatFile({dir / name, 0}, context); }
   FmtOptions& options() { return context.options; }
@@ -128,6 +129,8 @@ TEST_F(FormatFileTest, ARefusedFileIsLeftAsItWasInEveryMode) {
   enum Mode { kInPlace, kCheck, kOutputFile };
   for (Mode mode : {kInPlace, kCheck, kOutputFile}) {
     options() = {};
+    options().dialect = Dialect::Classic;
+  options().dialect = Dialect::Classic;
     options().inPlace = mode == kInPlace;
     options().check = mode == kCheck;
     if (mode == kOutputFile) options().outputPath = dir / "out.pas";
@@ -203,6 +206,7 @@ TEST_F(FormatFileTest, TheOptionsReachTheEngine) {
   const std::string longLine = "WriteLn(aaaaaaaaaaa, bbbbbbbbbbbbbbbb, ddddddddddddddddddd);";
   WriteFile(dir / "in.pas", "begin\n" + longLine + "\nend.\n");
   options() = {};
+  options().dialect = Dialect::Classic;
   options().outputPath = dir / "out.pas";
   ASSERT_FALSE(Format("in.pas").failed);
   EXPECT_EQ(ReadFile(dir / "out.pas"), "begin\n  " + longLine + "\nend.\n");
@@ -269,6 +273,8 @@ TEST_F(FormatFileTest, BuffersKeptFromFileToFileChangeNoResult) {
   enum Mode { kDiff, kOutputFile, kStandardOutput };
   for (Mode mode : {kDiff, kOutputFile, kStandardOutput}) {
     options() = {};
+    options().dialect = Dialect::Classic;
+  options().dialect = Dialect::Classic;
     options().diff = mode == kDiff;
     if (mode == kOutputFile) options().outputPath = dir / "out.pas";
     FileBuffers buffers;

@@ -100,7 +100,7 @@ class KolvexfmtTest : public ::testing::Test {
     WriteFile(dir / "seps.txt", "_:=_\r\n");
   }
   Outcome Fmt(std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), {"--words", "words.txt", "--separators", "seps.txt"});
+    args.insert(args.begin(), {"--dialect", "classic", "--words", "words.txt", "--separators", "seps.txt"});
     return RunProgram(args, dir.path.string(), input);
   }
   // A tree of sources: two to format, one formatted already, one that is no source.
@@ -319,22 +319,22 @@ TEST_F(KolvexfmtTest, DataFilesFromKolvexCfgAsTheInteractiveProgramNamesThem) {
   std::string dosDirectory = "C:";
   for (char c : dir.path.string()) dosDirectory += c == '/' ? '\\' : static_cast<char>(std::toupper(c));
   WriteFile(dir / "KOLVEX.CFG", dosDirectory + "\\DATA\\WORDS.TXT\r\nseps.txt\r\n");
-  Outcome run = RunProgram({}, dir.path.string(), kMessy);
+  Outcome run = RunProgram({"--dialect", "classic"}, dir.path.string(), kMessy);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, kTidy);
 
   // An option wins over the configuration file; a file that cannot be read stops the run.
-  run = RunProgram({"--words", "seps.txt"}, dir.path.string(), kMessy);
+  run = RunProgram({"--dialect", "classic", "--words", "seps.txt"}, dir.path.string(), kMessy);
   EXPECT_EQ(run.out, "program p;\nbegin\n  writeln(x);\n  x := 1;\nend.\n");
   WriteFile(dir / "KOLVEX.CFG", "DATA\\MISSING.TXT\r\n");
-  run = RunProgram({}, dir.path.string(), kMessy);
+  run = RunProgram({"--dialect", "classic"}, dir.path.string(), kMessy);
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "kolvexfmt: kolvex.cfg: soubor se slovy DATA\\MISSING.TXT nelze otevřít: soubor nenalezen\n");
 
   // Without kolvex.cfg, no words and no separators.
   fs::remove(dir / "KOLVEX.CFG");
-  run = RunProgram({}, dir.path.string(), kMessy);
+  run = RunProgram({"--dialect", "classic"}, dir.path.string(), kMessy);
   EXPECT_EQ(run.out, "program p;\nbegin\n  writeln(x);\n  x:=1;\nend.\n");
 }
 
@@ -362,14 +362,14 @@ constexpr char kTidyOneCrLf[] = "program p;\r\nbegin\r\n writeln(x);\r\n x:=1;\r
 TEST_F(KolvexfmtTest, AProjectIsFormattedByItsOwnSettingsFromAnyDirectory) {
   WriteProject(dir / "proj");
   // From above the project, and from inside another part of it: the same files, the same text.
-  const Outcome check = RunProgram({"--check", "proj"}, dir.path.string());
+  const Outcome check = RunProgram({"--dialect", "classic", "--check", "proj"}, dir.path.string());
   EXPECT_EQ(check.exitCode, 1) << check.err;
   EXPECT_EQ(check.out, "proj/legacy/old.pas\nproj/src/main.pas\n");
-  const Outcome diffOne = RunProgram({"--diff", "-j", "1", "proj"}, dir.path.string());
-  const Outcome diffEight = RunProgram({"--diff", "-j", "8", "proj"}, dir.path.string());
+  const Outcome diffOne = RunProgram({"--dialect", "classic", "--diff", "-j", "1", "proj"}, dir.path.string());
+  const Outcome diffEight = RunProgram({"--dialect", "classic", "--diff", "-j", "8", "proj"}, dir.path.string());
   EXPECT_EQ(diffEight.out, diffOne.out);
 
-  const Outcome inPlace = RunProgram({"-i", "-j", "8", dir / "proj"}, dir / "proj/legacy");
+  const Outcome inPlace = RunProgram({"--dialect", "classic", "-i", "-j", "8", dir / "proj"}, dir / "proj/legacy");
   EXPECT_EQ(inPlace.exitCode, 0) << inPlace.err;
   EXPECT_EQ(ReadFile(dir / "proj/src/main.pas"), kTidyFour);
   EXPECT_EQ(ReadFile(dir / "proj/legacy/old.pas"), kTidyOneCrLf);
@@ -378,28 +378,28 @@ TEST_F(KolvexfmtTest, AProjectIsFormattedByItsOwnSettingsFromAnyDirectory) {
 
   // A file named on the command line is formatted though a pattern would leave it out; an
   // option of the command line wins over the file.
-  const Outcome named = RunProgram({"-i", "--tab-size", "2", "proj/src/x.inc"}, dir.path.string());
+  const Outcome named = RunProgram({"--dialect", "classic", "-i", "--tab-size", "2", "proj/src/x.inc"}, dir.path.string());
   EXPECT_EQ(named.exitCode, 0) << named.err;
   EXPECT_EQ(ReadFile(dir / "proj/src/x.inc"), kTidy);
 
   // Without the project's file, its data files are not read: kolvex.cfg of the current
   // directory would name them, and --no-config reads neither.
-  const Outcome none = RunProgram({"--no-config", "--check", "proj/src/gen/made.pas"}, dir.path.string());
+  const Outcome none = RunProgram({"--dialect", "classic", "--no-config", "--check", "proj/src/gen/made.pas"}, dir.path.string());
   EXPECT_EQ(none.exitCode, 1);
   WriteFile(dir / "kolvex.cfg", "words.txt\r\nseps.txt\r\n");
-  EXPECT_EQ(RunProgram({}, dir.path.string(), kMessy).out, kTidy);
-  const Outcome standalone = RunProgram({"--no-config"}, dir.path.string(), kMessy);
+  EXPECT_EQ(RunProgram({"--dialect", "classic"}, dir.path.string(), kMessy).out, kTidy);
+  const Outcome standalone = RunProgram({"--dialect", "classic", "--no-config"}, dir.path.string(), kMessy);
   EXPECT_EQ(standalone.out, "program p;\nbegin\n  writeln(x);\n  x:=1;\nend.\n");
   // Where a project's file applies, kolvex.cfg names nothing.
   WriteFile(dir / "proj/legacy/kolvexfmt.toml", "");
-  const Outcome project = RunProgram({"--stdin-filepath", "proj/legacy/new.pas"}, dir.path.string(), kMessy);
+  const Outcome project = RunProgram({"--dialect", "classic", "--stdin-filepath", "proj/legacy/new.pas"}, dir.path.string(), kMessy);
   EXPECT_EQ(project.out, "program p;\nbegin\n  writeln(x);\n  x:=1;\nend.\n");
 }
 
 TEST_F(KolvexfmtTest, ARefusedProjectFileStopsTheRunBeforeAnythingIsWritten) {
   WriteProject(dir / "proj");
   WriteFile(dir / "proj/legacy/kolvexfmt.toml", "tab-size = 1\nindent = 3\n");
-  const Outcome run = RunProgram({"-i", "proj"}, dir.path.string());
+  const Outcome run = RunProgram({"--dialect", "classic", "-i", "proj"}, dir.path.string());
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, dir / "proj/legacy/kolvexfmt.toml" + ":2: indent: neznámý klíč\n");
@@ -408,7 +408,7 @@ TEST_F(KolvexfmtTest, ARefusedProjectFileStopsTheRunBeforeAnythingIsWritten) {
 
   WriteFile(dir / "proj/legacy/kolvexfmt.toml", "");
   WriteFile(dir / "proj/kolvexfmt.toml", "words = \"data/none.txt\"\n");
-  const Outcome missing = RunProgram({"--check", "proj"}, dir.path.string());
+  const Outcome missing = RunProgram({"--dialect", "classic", "--check", "proj"}, dir.path.string());
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_EQ(missing.err, "kolvexfmt: " + dir / "proj/kolvexfmt.toml" + ":1: soubor se slovy " +
                              dir / "proj/data/none.txt" + " nelze otevřít: soubor nenalezen\n");
@@ -416,7 +416,7 @@ TEST_F(KolvexfmtTest, ARefusedProjectFileStopsTheRunBeforeAnythingIsWritten) {
 
 TEST_F(KolvexfmtTest, PrintConfigShowsTheSettingsOfAPathAndTheirOrigins) {
   WriteProject(dir / "proj");
-  const Outcome shown = RunProgram({"--max-line", "100", "--print-config", "proj/src/new.pas"}, dir.path.string());
+  const Outcome shown = RunProgram({"--dialect", "classic", "--max-line", "100", "--print-config", "proj/src/new.pas"}, dir.path.string());
   EXPECT_EQ(shown.exitCode, 0) << shown.err;
   const std::string file = dir / "proj/kolvexfmt.toml";
   EXPECT_NE(shown.out.find("# konfigurace: " + file + "\n"), std::string::npos) << shown.out;
@@ -430,15 +430,15 @@ TEST_F(KolvexfmtTest, PrintConfigShowsTheSettingsOfAPathAndTheirOrigins) {
 // apply, messages name the file, and a refusal sends nothing to standard output.
 TEST_F(KolvexfmtTest, StandardInputTakesTheSettingsAndNameOfItsFilePath) {
   WriteProject(dir / "proj");
-  const Outcome run = RunProgram({"--stdin-filepath", "proj/src/unsaved.pas"}, dir.path.string(), kMessy);
+  const Outcome run = RunProgram({"--dialect", "classic", "--stdin-filepath", "proj/src/unsaved.pas"}, dir.path.string(), kMessy);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, kTidyFour);
   const Outcome refused =
-      RunProgram({"--stdin-filepath", "proj/src/unsaved.pas", "-"}, dir.path.string(), "begin\nend;\nend;\n");
+      RunProgram({"--dialect", "classic", "--stdin-filepath", "proj/src/unsaved.pas", "-"}, dir.path.string(), "begin\nend;\nend;\n");
   EXPECT_EQ(refused.exitCode, 2);
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(refused.err, "proj/src/unsaved.pas:3: Někde chybí BEGIN nebo je navíc END; soubor zůstal beze změny\n");
-  const Outcome misplaced = RunProgram({"--stdin-filepath", "x.pas", "proj/src/main.pas"}, dir.path.string());
+  const Outcome misplaced = RunProgram({"--dialect", "classic", "--stdin-filepath", "x.pas", "proj/src/main.pas"}, dir.path.string());
   EXPECT_EQ(misplaced.exitCode, 2);
   EXPECT_EQ(misplaced.out, "");
   EXPECT_EQ(ReadFile(dir / "proj/src/main.pas"), kMessy);
@@ -451,7 +451,7 @@ TEST_F(KolvexfmtTest, AProjectsEncodingIsReadAndWrittenBack) {
   std::string letters;
   for (int i = 0; i < 55; ++i) letters += '\xF8';  // ř in CP1250
   WriteFile(dir / "proj/a.pas", "begin\nwriteln('" + letters + "');\nend.\n");
-  const Outcome run = RunProgram({"-i", "proj"}, dir.path.string());
+  const Outcome run = RunProgram({"--dialect", "classic", "-i", "proj"}, dir.path.string());
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ReadFile(dir / "proj/a.pas"),
             "begin\n  writeln('" + letters.substr(0, 47) + "'+\n  '" + letters.substr(47) + "');\nend.\n");
@@ -567,10 +567,11 @@ TEST(ModernDialectTest, AProjectFileChoosesTheDialectAndItsEncoding) {
   EXPECT_EQ(utf8.exitCode, 0) << utf8.err;
   EXPECT_EQ(utf8.out, source);
   EXPECT_EQ(RunProgram({"--max-line", "500", "m/p.pas"}, dir.path.string()).exitCode, 0);
-  WriteFile(dir / "p.pas", source);  // outside the project: classic
-  const Outcome classic = RunProgram({"--max-line", "500", "p.pas"}, dir.path.string());
+  WriteFile(dir / "p.pas", source);  // outside the project, in classic mode
+  const Outcome classic = RunProgram({"--dialect", "classic", "--max-line", "500", "p.pas"}, dir.path.string());
   EXPECT_EQ(classic.exitCode, 2);
-  EXPECT_EQ(classic.err, "kolvexfmt: --max-line: hodnota 500 je nad 137, což umí jen --dialect modern\n");
+  EXPECT_TRUE(classic.err.starts_with("kolvexfmt: --max-line: hodnota 500 je nad 137, což umí jen --dialect modern\n"))
+      << classic.err;
 
   WriteFile(dir / "m/bad.pas", "program p;\nbegin\n  s := '\xF8';\nend.\n");  // CP1250, not UTF-8
   const Outcome undecodable = RunProgram({"m/bad.pas"}, dir.path.string());

@@ -231,7 +231,7 @@ TEST_F(LanguageServerTest, EditsGiveWhatKolvexfmtWritesForTheFile) {
 // characters of what kolvexfmt writes in that encoding (here a string of Latin 1 letters
 // that fits the longest line by its characters, not by its UTF-8 bytes).
 TEST_F(LanguageServerTest, AFileOfAnotherEncodingIsFormattedByItsCharacters) {
-  WriteFile(dir / "latin/kolvexfmt.toml", "encoding = \"latin1\"\nmax-line = 60\n");
+  WriteFile(dir / "latin/kolvexfmt.toml", "dialect = \"classic\"\nencoding = \"latin1\"\nmax-line = 60\n");
   const std::string letters = "\xC3\xA9\xC3\xA1\xC3\xBC\xC3\xB6";  // "éáüö" in UTF-8
   std::string characters;
   for (int i = 0; i < 12; ++i) characters += letters;

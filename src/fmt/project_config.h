@@ -51,7 +51,7 @@ struct ExcludePattern {
 struct SourceSettings {
   std::string configFile;  // the kolvexfmt.toml that applies, absolute; empty: none
   Setting<uint8_t> tabSize{2, {}};
-  Setting<Dialect> dialect{Dialect::Classic, {}};
+  Setting<Dialect> dialect{Dialect::Modern, {}};
   Setting<uint16_t> maxLineLength{78, {}};  // up to 137 in classic mode, up to 1000 in modern mode
   Setting<bool> hardSpaces{false, {}};
   Setting<LineEnds> lineEnds{LineEnds::Keep, {}};

@@ -110,7 +110,7 @@ TEST_F(ProjectConfigTest, ARefusedFileNamesEveryFaultWithItsLine) {
       {"tab-size = 6\n", "1: tab-size: hodnota 6 není celé číslo z rozsahu 0..5\n"},
       {"max-line = 59\n", "1: max-line: hodnota 59 není celé číslo z rozsahu 60..1000\n"},
       {"\n\nmax-line = \"80\"\n", "3: max-line: hodnota není celé číslo z rozsahu 60..1000\n"},
-      {"\nmax-line = 138\n", "2: max-line: hodnota 138 je nad 137, což umí jen dialect = \"modern\"\n"},
+      {"dialect = \"classic\"\nmax-line = 138\n", "2: max-line: hodnota 138 je nad 137, což umí jen dialect = \"modern\"\n"},
       {"max-line = 200\ndialect = \"classic\"\n", "1: max-line: hodnota 200 je nad 137, což umí jen dialect = \"modern\"\n"},
       {"tab-size = 2.0\n", "1: tab-size: hodnota není celé číslo z rozsahu 0..5\n"},
       {"hard-spaces = 1\n", "1: hard-spaces: hodnota není true ani false\n"},
@@ -204,7 +204,7 @@ TEST_F(ProjectConfigTest, PrintedSettingsSayWhereEachCameFrom) {
   ASSERT_NE(settings, nullptr) << problem;
   EXPECT_EQ(DescribeSettings(*settings),
             "# konfigurace: " + Toml("p") + "\n"
-            "dialect = \"classic\"               # výchozí\n"
+            "dialect = \"modern\"                # výchozí\n"
             "tab-size = 4                      # " + Toml("p") + ":1\n"
             "max-line = 78                     # výchozí\n"
             "hard-spaces = false               # výchozí\n"

@@ -231,7 +231,7 @@ TEST_F(KolvexProgramTest, BatchFormatterWritesTheBytesOfTheInteractiveProgram) {
 
   // kolvexfmt takes kolvex.cfg from its current directory, as kolvex does.
   const std::string command = "cd '" + dir_.string() + "' && " + KOLVEXFMT_PROGRAM +
-                              " --line-ends crlf -o batch.out mixed.pas";
+                              " --dialect classic --line-ends crlf -o batch.out mixed.pas";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);

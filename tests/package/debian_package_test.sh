@@ -32,9 +32,9 @@ done
 
 # kolvexfmt from the package formats the sample with the package's data, as the built one does.
 data=(--words "$root/share/kolvex/words.txt" --separators "$root/share/kolvex/separators.txt")
-"$root/bin/kolvexfmt" "${data[@]}" "$root/share/kolvex/sample.pas" >"$work/packaged.pas" ||
+"$root/bin/kolvexfmt" --dialect classic "${data[@]}" "$root/share/kolvex/sample.pas" >"$work/packaged.pas" ||
   fail "the packaged kolvexfmt ended with $?"
-"$build/src/fmt/kolvexfmt" "${data[@]}" "$source/example/sample.pas" >"$work/built.pas"
+"$build/src/fmt/kolvexfmt" --dialect classic "${data[@]}" "$source/example/sample.pas" >"$work/built.pas"
 [ -s "$work/packaged.pas" ] || fail "the packaged kolvexfmt wrote nothing"
 cmp -s "$work/packaged.pas" "$work/built.pas" || fail "the packaged kolvexfmt formats otherwise than the built one"
 cmp -s "$work/packaged.pas" "$source/example/sample.pas" && fail "the sample came out unchanged"

@@ -198,7 +198,7 @@ class BatchHostileTest : public ::testing::TestWithParam<HostileCase> {
   // kolvexfmt -i on src/hostile.pas with the example data; its exit code, standard error in
   // dir/err.
   int FormatInPlace(uint8_t tabSize) const {
-    const std::string command = "cd '" + (dir / "src").string() + "' && timeout 300 '" KOLVEXFMT_PROGRAM "' -i --backup" +
+    const std::string command = "cd '" + (dir / "src").string() + "' && timeout 300 '" KOLVEXFMT_PROGRAM "' --dialect classic -i --backup" +
                                 " --tab-size " + std::to_string(tabSize) + " --words '" +
                                 (kExample / "words.txt").string() + "' --separators '" +
                                 (kExample / "separators.txt").string() + "' hostile.pas 2>'" +

@@ -366,8 +366,8 @@ class KolvexfmtRealConditionsTest : public ::testing::Test {
   // around: what runs the program inside the time limit (prlimit, setpriv).
   int Format(const std::string& arguments, const std::string& prefix = "", const std::string& around = "") {
     const std::string command = "cd " + Quote(dir.Path().string()) + " && " + prefix + " timeout " +
-                                std::to_string(seconds) + " " + around + " " + Quote(KOLVEXFMT_PROGRAM) + " " +
-                                arguments + " 2>" + Quote((dir / "err").string());
+                                std::to_string(seconds) + " " + around + " " + Quote(KOLVEXFMT_PROGRAM) +
+                                " --dialect classic " + arguments + " 2>" + Quote((dir / "err").string());
     const int status = std::system(command.c_str());
     messages = ReadBytes(dir / "err");
     fs::remove(dir / "err");
@@ -381,7 +381,8 @@ class KolvexfmtRealConditionsTest : public ::testing::Test {
     if (child == 0) {
       if (::chdir(dir.Path().c_str()) != 0) ::_exit(127);
       std::freopen("err", "w", stderr);
-      std::vector<char*> argv = {const_cast<char*>(KOLVEXFMT_PROGRAM)};
+      std::vector<char*> argv = {const_cast<char*>(KOLVEXFMT_PROGRAM), const_cast<char*>("--dialect"),
+                                 const_cast<char*>("classic")};
       for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
       argv.push_back(nullptr);
       ::execv(KOLVEXFMT_PROGRAM, argv.data());
@@ -492,7 +493,8 @@ TEST_F(KolvexfmtRealConditionsTest, KilledDuringAnInPlaceRunLeavesTheSourceWhole
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::chdir(dir.Path().c_str());
-    ::execl(KOLVEXFMT_PROGRAM, KOLVEXFMT_PROGRAM, "-i", "--separators", "separators.txt", "big.pas",
+    ::execl(KOLVEXFMT_PROGRAM, KOLVEXFMT_PROGRAM, "--dialect", "classic", "-i", "--separators", "separators.txt",
+            "big.pas",
             static_cast<char*>(nullptr));
     ::_exit(127);
   }
