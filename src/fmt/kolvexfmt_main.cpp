@@ -13,6 +13,7 @@
 #include "fmt/lsp_server.h"
 #include "fmt/messages.h"
 #include "fmt/temp_files.h"
+#include "platform/standard_streams.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ int ClosedStandardOutput(int exitCode) {
 
 int main(int argc, char** argv) {
   using namespace kolvex;
+  OpenMissingStandardStreams();
   // A file grown past the size limit fails its write, which is reported, instead of
   // ending the program with its temporary file left.
   ::signal(SIGXFSZ, SIG_IGN);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/standard_streams.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/terminal.h"
 #include "run/program_arguments.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv) {
   using namespace kolvex;
+  OpenMissingStandardStreams();
   const ProgramArguments arguments = ReadProgramArguments(std::vector<std::string>(argv + 1, argv + argc));
   if (!arguments.run) {
     std::fputs(arguments.out.c_str(), stdout);

@@ -606,33 +606,50 @@ INSTANTIATE_TEST_SUITE_P(Edits, EditedWhileFormattingTest,
 // in the main thread alone, with the output of the run with its threads.
 TEST_F(KolvexfmtRealConditionsTest, ThreadsThatCannotStartLeaveTheResultAsItIs) {
   if (std::system("command -v prlimit >/dev/null 2>&1") != 0) GTEST_SKIP() << "prlimit is not installed";
-  std::string why;
-  std::string asUser;
-  for (const std::string& part : AsUnprivilegedUser(why)) asUser += Quote(part) + " ";
-  if (!why.empty()) GTEST_SKIP() << why;
+  // The limit counts every process of the user. As root the limited runs get a user of
+  // their own: nobody runs other programs of the suite at the same time, and a program
+  // started past its user's limit is refused.
+  std::string limitedUser;
+  if (::geteuid() == 0) {
+    if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is not installed";
+    limitedUser = "setpriv --reuid=47913 --regid=47913 --clear-groups ";
+  }
   for (int i = 0; i < 4; ++i) fs::create_directories(dir / ("tree/d" + std::to_string(i)));
   for (int i = 0; i < 40; ++i) {
     WriteBytes(dir / ("tree/d" + std::to_string(i % 4) + "/f" + std::to_string(i) + ".pas"),
                i % 3 == 0 ? "begin\r\n  x;\r\nend.\r\n" : "begin\r\nx;\r\nend.\r\n");
   }
   const std::string arguments = "--check -j 4 tree >out";
-  const int free = Format(arguments, "", asUser);
+  const int free = Format(arguments);
   const std::string expected = ReadBytes(dir / "out");
   ASSERT_EQ(free, 1) << messages;
   ASSERT_FALSE(expected.empty());
   // The leak check of a sanitizer build runs on a thread of its own at the exit, which the
   // limit forbids as well.
-  EXPECT_EQ(Format(arguments, "", "env ASAN_OPTIONS=detect_leaks=0 prlimit --nproc=1 " + asUser), 1) << messages;
+  EXPECT_EQ(Format(arguments, "", "env ASAN_OPTIONS=detect_leaks=0 prlimit --nproc=1 " + limitedUser), 1) << messages;
   EXPECT_EQ(ReadBytes(dir / "out"), expected);
   EXPECT_EQ(messages, "");
-  // Some threads started and the others refused: a user of its own, whom no other process
-  // shares the limit with, may run the program, the thread that watches for signals and
-  // one worker.
-  if (::geteuid() != 0) return;
-  const std::string ownUser = "setpriv --reuid=47913 --regid=47913 --clear-groups ";
-  EXPECT_EQ(Format(arguments, "", "env ASAN_OPTIONS=detect_leaks=0 prlimit --nproc=3 " + ownUser), 1) << messages;
+  // Some threads started and the others refused: the user of its own may run the program,
+  // the thread that watches for signals and one worker.
+  if (limitedUser.empty()) return;
+  EXPECT_EQ(Format(arguments, "", "env ASAN_OPTIONS=detect_leaks=0 prlimit --nproc=3 " + limitedUser), 1) << messages;
   EXPECT_EQ(ReadBytes(dir / "out"), expected);
   EXPECT_EQ(messages, "");
+}
+
+// Started with standard input and error closed, the program's first files would take their
+// numbers, and the message on a refused file would be written into the next source's
+// temporary file and renamed over that source.
+TEST_F(KolvexfmtRealConditionsTest, ClosedStandardStreamsTakeNoFileNumber) {
+  WriteBytes(dir / "a.pas", "begin\r\nx;\r\nend.\r\n");
+  WriteBytes(dir / "b.pas", "begin\r\nx;\r\nend;\r\nend.\r\n");
+  WriteBytes(dir / "c.pas", "begin\r\nx;\r\nend.\r\n");
+  const std::string formatted = "begin\r\n  x;\r\nend.\r\n";
+  const std::string closing = "sh -c 'exec \"$0\" \"$@\" 0<&- 2>&-'";
+  EXPECT_EQ(Format("--dialect classic -j 1 -i a.pas b.pas c.pas", "", closing), 2);
+  EXPECT_EQ(ReadBytes(dir / "a.pas"), formatted);
+  EXPECT_EQ(ReadBytes(dir / "b.pas"), "begin\r\nx;\r\nend;\r\nend.\r\n");
+  EXPECT_EQ(ReadBytes(dir / "c.pas"), formatted);
 }
 
 // Past the file size limit a write fails instead of ending the program: the file is
