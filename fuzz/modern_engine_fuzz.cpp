@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "modern/lexer.h"
 #include "modern/modern_engine.h"
@@ -27,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const ModernResult first = FormatModern(source, settings, lists);
   if (first.problem) return 0;
-  if (FirstChangedLine(source, Lex(source), first.text)) std::abort();  // the engine's own check let it through
+  bool nestBraces = true;
+  const std::vector<Token> tokens = LexSource(source, nestBraces);
+  if (FirstChangedLine(source, tokens, first.text, nestBraces)) std::abort();  // the engine's check let it through
   const ModernResult second = FormatModern(first.text, settings, lists);
   if (second.problem || second.text != first.text) std::abort();  // not idempotent
   return 0;

@@ -32,7 +32,10 @@ bool IsPairSymbol(char a, char b) {
 
 class Scanner {
  public:
-  explicit Scanner(std::string_view text) : text_(text) {}
+  Scanner(std::string_view text, bool nestBraces) : text_(text), nested_(nestBraces) {}
+
+  // A { } comment read with nesting ran to the end of the text.
+  bool NestedCommentLeftOpen() const { return nestedLeftOpen_; }
 
   std::vector<Token> Run() {
     std::vector<Token> tokens;
@@ -152,6 +155,8 @@ class Scanner {
         ScanString();
       } else if (c == '#' && (IsDigit(next) || (next == '$' && IsHexDigit(At(pos_ + 2))))) {
         ScanToken();
+      } else if (c == '^' && next >= '@' && next <= '_' && !IsWordPart(At(pos_ + 2))) {
+        pos_ += 2;  // ^M: a control character, as #13
       } else {
         return kind;
       }
@@ -206,8 +211,9 @@ class Scanner {
       const unsigned char c = At(pos_);
       Step();
       if (c == '{') ++depth;
-      if (c == '}' && --depth == 0) break;
+      if (c == '}' && --depth == 0) return TokenKind::Comment;
     }
+    nestedLeftOpen_ = true;
     return TokenKind::Comment;
   }
 
@@ -257,16 +263,26 @@ class Scanner {
   }
 
   std::string_view text_;
-  bool nested_ = true;  // fpc's default mode nests { } comments
+  bool nested_;  // fpc's default mode nests { } comments
+  bool nestedLeftOpen_ = false;
   size_t pos_ = 0;
   uint32_t line_ = 1;
 };
 
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
-std::vector<Token> Lex(std::string_view text) { return Scanner(text).Run(); }
+std::vector<Token> Lex(std::string_view text, bool nestBraces) { return Scanner(text, nestBraces).Run(); }
 
-TokenReader::TokenReader(std::string_view text) : scanner_(std::make_unique<Scanner>(text)) {}
+std::vector<Token> LexSource(std::string_view text, bool& nestBraces) {
+  Scanner nested(text, true);
+  std::vector<Token> tokens = nested.Run();
+  nestBraces = !nested.NestedCommentLeftOpen();
+  if (nestBraces) return tokens;
+  return Lex(text, false);
+}
+
+TokenReader::TokenReader(std::string_view text, bool nestBraces)
+    : scanner_(std::make_unique<Scanner>(text, nestBraces)) {}
 TokenReader::~TokenReader() = default;
 bool TokenReader::Next(Token& token) { return scanner_->Next(token); }
 

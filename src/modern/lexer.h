@@ -21,7 +21,7 @@ enum class TokenKind : uint8_t {
   Word,         // an identifier or keyword
   EscapedWord,  // &begin: an identifier spelt like a keyword, never respelt
   Number,       // 12, 1.5e-3, $FF, %101, &17
-  String,       // 'it''s', 'a'#13#10'b' (its pieces written together), Delphi's multi-line '''
+  String,       // 'it''s', 'a'#13#10'b' and 'a'^M (its pieces written together), Delphi's multi-line '''
   CharCode,     // #13, #$0A alone
   Symbol,       // operators and punctuation: ; := .. <> ( ...
   Comment,      // { }, (* *), // to the end of the line
@@ -40,15 +40,21 @@ struct Token {
 // Whitespace between tokens: blanks, tabs, line ends (CR, CR LF, LF), form feeds.
 bool IsBlank(unsigned char c);
 
-// The tokens of text in order. The text must be shorter than 4 GiB.
-std::vector<Token> Lex(std::string_view text);
+// The tokens of text in order. The text must be shorter than 4 GiB. nestBraces: { } comments
+// nest until a {$mode} says otherwise.
+std::vector<Token> Lex(std::string_view text, bool nestBraces = true);
+
+// The tokens of a source: with nested { } comments, unless one of them is then left open at
+// the end of the text (the file's mode, set by the unit that includes it, does not nest
+// them); nestBraces tells which reading was taken.
+std::vector<Token> LexSource(std::string_view text, bool& nestBraces);
 
 class Scanner;
 
 // The same tokens one at a time, for a reader that need not keep them.
 class TokenReader {
  public:
-  explicit TokenReader(std::string_view text);
+  explicit TokenReader(std::string_view text, bool nestBraces = true);
   ~TokenReader();
   TokenReader(const TokenReader&) = delete;
   TokenReader& operator=(const TokenReader&) = delete;

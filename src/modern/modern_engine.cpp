@@ -11,7 +11,8 @@ namespace kolvex::modern {
 
 ModernResult FormatModern(std::string_view source, const ModernSettings& settings, const ModernLists& lists) {
   ModernResult result;
-  const std::vector<Token> tokens = Lex(source);
+  bool nestBraces = true;
+  const std::vector<Token> tokens = LexSource(source, nestBraces);
   Structure structure = AnalyzeStructure(source, tokens, settings.fragment);
   result.balanced = structure.balanced;
   if (structure.problem) {
@@ -24,7 +25,7 @@ ModernResult FormatModern(std::string_view source, const ModernSettings& setting
   BreakLongLines(source, tokens, structure.places, gaps, settings.maxLineLength, settings.tabSize);
   Spelling spelling(lists.words);
   std::string text = WriteText(source, tokens, structure.places, gaps, spelling, settings.lineEnd);
-  if (const std::optional<uint32_t> line = FirstChangedLine(source, tokens, text)) {
+  if (const std::optional<uint32_t> line = FirstChangedLine(source, tokens, text, nestBraces)) {
     Problem problem;
     problem.kind = ProblemKind::TokensChanged;
     problem.line = *line;

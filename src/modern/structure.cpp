@@ -147,7 +147,7 @@ class Walker {
       } else {
         Code(i);
       }
-      if (verbatim) result_.places[i].verbatim = true;
+      if (verbatim) result_.places[i].verbatim = result_.places[i].exact = true;
     }
     // Comments at the end take the level a statement would take there.
     AssignPendingComments(s_.stop ? 0 : Top().inner);
@@ -408,6 +408,9 @@ class Walker {
       CodeSymbol(i);
     } else if (kind == TokenKind::Word) {
       CodeWord(i, KwAt(i));
+      if (Top().kind == FrameKind::Section && Top().opener == Kw::Exports && KwAt(i) != Kw::Exports) {
+        result_.places[i].keepSpelling = true;
+      }
     } else {
       Ordinary(i);
     }

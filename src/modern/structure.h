@@ -10,6 +10,8 @@
 //     statement after a semicolon, a declaration section, ...).
 //   - verbatim: the token and the whitespace before it pass through as they stand (an asm
 //     body, a region between "kolvexfmt off" and "kolvexfmt on", the text after "end.").
+//   - keepSpelling: the names of an exports list keep their case, which is the exported
+//     symbol's.
 //
 // Conditional compilation: each branch of {$IF...} {$ELSE} {$ENDIF} starts from the
 // structure as it stood at the {$IF...}; after {$ENDIF} the walk goes on from the end of
@@ -36,6 +38,9 @@ struct Place {
   bool verbatim = false;
   bool noBreakBefore = false;  // a line break here would part what belongs together: f(, a.b, x;
   bool unlisted = false;       // a generic's angle bracket: not spaced by the separators list
+  bool exact = false;          // verbatim to the byte (an ignore region, the text after "end.");
+                               // an asm body only loses the blanks at the ends of its lines
+  bool keepSpelling = false;   // a name in an exports list: the exported symbol, spelt as written
 };
 
 enum class ProblemKind : uint8_t {

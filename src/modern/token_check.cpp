@@ -41,8 +41,8 @@ bool SameToken(std::string_view a, std::string_view b, TokenKind kind) {
 }  // namespace
 
 std::optional<uint32_t> FirstChangedLine(std::string_view source, const std::vector<Token>& sourceTokens,
-                                         std::string_view formatted) {
-  TokenReader reader(formatted);
+                                         std::string_view formatted, bool nestBraces) {
+  TokenReader reader(formatted, nestBraces);
   Token b;
   for (const Token& a : sourceTokens) {
     if (!reader.Next(b)) return a.line;  // the formatted text ends early

@@ -15,7 +15,8 @@ namespace kolvex::modern {
 
 // The line of the source at the first token that the formatted text does not have; none
 // when the two read alike.
+// nestBraces: how the source's tokens were read (see LexSource).
 std::optional<uint32_t> FirstChangedLine(std::string_view source, const std::vector<Token>& sourceTokens,
-                                         std::string_view formatted);
+                                         std::string_view formatted, bool nestBraces = true);
 
 }  // namespace kolvex::modern

@@ -39,11 +39,12 @@ std::string_view Spelling::Spell(std::string_view word) {
 
 namespace {
 
-// Text with its line ends (CR LF, CR, LF) as lineEnd.
-void AppendWithLineEnds(std::string& out, std::string_view text, std::string_view lineEnd) {
+// Text with its line ends (CR LF, CR, LF) as lineEnd; trimmed: without blanks before them.
+void AppendWithLineEnds(std::string& out, std::string_view text, std::string_view lineEnd, bool trimmed = false) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\r' || c == '\n') {
+      while (trimmed && !out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
       out += lineEnd;
     } else {
@@ -79,7 +80,7 @@ std::string WriteText(std::string_view text, const std::vector<Token>& tokens, c
     const Gap& gap = gaps[i];
     const uint32_t from = i == 0 ? 0 : tokens[i - 1].end;
     if (gap.verbatim) {
-      AppendWithLineEnds(out, text.substr(from, t.begin - from), lineEnd);
+      AppendWithLineEnds(out, text.substr(from, t.begin - from), lineEnd, !places[i].exact);
     } else {
       for (int n = 0; n < gap.newlines; ++n) out += lineEnd;
       out.append(gap.spaces, ' ');
@@ -91,7 +92,7 @@ std::string WriteText(std::string_view text, const std::vector<Token>& tokens, c
       } else {
         AppendWithLineEnds(out, word, lineEnd);
       }
-    } else if (t.kind == TokenKind::Word) {
+    } else if (t.kind == TokenKind::Word && !places[i].keepSpelling) {
       out += spelling.Spell(word);
     } else if (t.kind == TokenKind::Comment || t.kind == TokenKind::Directive) {
       AppendComment(out, word, lineEnd);

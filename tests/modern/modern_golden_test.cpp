@@ -35,6 +35,7 @@ const GoldenCase kCases[] = {
     {"lexer_tokens"},
     {"string_pieces", 2, 60},
     {"nested_comments"},
+    {"nested_comment_left_open", 2, 78, false, true, false},
     {"flat_comments_in_delphi_mode"},
     {"blocks"},
     {"asm_body", 2, 78, false, false, false},
@@ -59,6 +60,7 @@ const GoldenCase kCases[] = {
     {"program_file"},
     {"library_file"},
     {"library_without_main_block"},
+    {"exports_keep_spelling", 2, 78, false, false, true, {"Exp"}},
     {"package_file"},
     {"conditional_compilation"},
     {"include_fragment", 2, 78, false, true},
@@ -118,7 +120,9 @@ TEST_P(ModernGoldenTest, FormatsAsExpectedStablyAndWithTheSameTokens) {
   const ModernResult result = Format(input);
   ASSERT_FALSE(result.problem) << "refused at line " << result.problem->line;
   EXPECT_EQ(result.text, expected);
-  EXPECT_FALSE(FirstChangedLine(input, Lex(input), result.text)) << "tokens changed";
+  bool nestBraces = true;
+  const std::vector<Token> tokens = LexSource(input, nestBraces);
+  EXPECT_FALSE(FirstChangedLine(input, tokens, result.text, nestBraces)) << "tokens changed";
 
   const ModernResult again = Format(expected);
   ASSERT_FALSE(again.problem);

@@ -1,6 +1,7 @@
 procedure Fast; assembler;
 asm
-    mov eax,  1   { keep }
+    mov eax,  1   { keep }   
+   
 @End:
       ret
 end;

@@ -4,5 +4,6 @@ const
   Crlf = #13#10;
   Tab = #9;
   Mixed = 'a'#9'b' + 'c';
+  Html = '<a>'^M^J + 'x';
 begin
 end.

@@ -1,0 +1,8 @@
+library l;
+function Exp(x: double): double;
+begin
+  Exp := x
+end;
+exports
+  exp, EXP name 'e2';
+end.

@@ -1,0 +1,6 @@
+{ a
+{ b }
+procedure p;
+begin
+x := 1;
+end;
