@@ -363,11 +363,13 @@ class KolvexfmtRealConditionsTest : public ::testing::Test {
  protected:
   // kolvexfmt run in the example directory through the shell (redirections included): its
   // exit code, and standard error in messages.
-  // around: what runs the program inside the time limit (prlimit, setpriv).
+  // around: what runs the program inside the time limit (prlimit, setpriv). These cases are
+  // the classic engine's unless the arguments name a dialect.
   int Format(const std::string& arguments, const std::string& prefix = "", const std::string& around = "") {
     const std::string command = "cd " + Quote(dir.Path().string()) + " && " + prefix + " timeout " +
                                 std::to_string(seconds) + " " + around + " " + Quote(KOLVEXFMT_PROGRAM) +
-                                " --dialect classic " + arguments + " 2>" + Quote((dir / "err").string());
+                                (arguments.find("--dialect") == std::string::npos ? " --dialect classic " : " ") +
+                                arguments + " 2>" + Quote((dir / "err").string());
     const int status = std::system(command.c_str());
     messages = ReadBytes(dir / "err");
     fs::remove(dir / "err");
