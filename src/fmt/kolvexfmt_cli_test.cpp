@@ -264,6 +264,20 @@ TEST_F(KolvexfmtTest, LinesChangeOnlyTheLinesNamedWithTheIndentationOfTheirConte
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ReadFile(dir / "a.pas"), "program p;\nbegin\nif a then\nbegin\nwriteln(x);x:=1;\nend;\n  y := 2;\nend.\n");
 
+  // The modern engine's formatting is cut back the same way: all lines give its whole
+  // result, one line changes only what that line becomes.
+  const auto modernRun = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--dialect", "modern"});
+    return RunProgram(args, dir.path.string(), kNested);
+  };
+  const Outcome modern = modernRun({});
+  ASSERT_EQ(modern.exitCode, 0) << modern.err;
+  EXPECT_EQ(modernRun({"--lines", "1:8"}).out, modern.out);
+  run = modernRun({"--lines", "7:7"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "program p;\nbegin\nif a then\nbegin\nwriteln(x);x:=1;\nend;\n" +
+                         modern.out.substr(modern.out.find("  y")));
+
   // A text the engine cannot format is refused whatever the lines.
   run = Fmt({"--lines", "1:1"}, "begin\nend;\nend;\n");
   EXPECT_EQ(run.exitCode, 2);
