@@ -648,7 +648,7 @@ TEST_F(KolvexfmtRealConditionsTest, ClosedStandardStreamsTakeNoFileNumber) {
   WriteBytes(dir / "c.pas", "begin\r\nx;\r\nend.\r\n");
   const std::string formatted = "begin\r\n  x;\r\nend.\r\n";
   const std::string closing = "sh -c 'exec \"$0\" \"$@\" 0<&- 2>&-'";
-  EXPECT_EQ(Format("--dialect classic -j 1 -i a.pas b.pas c.pas", "", closing), 2);
+  EXPECT_EQ(Format("-j 1 -i a.pas b.pas c.pas", "", closing), 2);
   EXPECT_EQ(ReadBytes(dir / "a.pas"), formatted);
   EXPECT_EQ(ReadBytes(dir / "b.pas"), "begin\r\nx;\r\nend;\r\nend.\r\n");
   EXPECT_EQ(ReadBytes(dir / "c.pas"), formatted);
