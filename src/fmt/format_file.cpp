@@ -468,6 +468,10 @@ void FormatInto(SourceText& text, const BatchContext& context, Output to) {
   if (source.encoding == Encoding::Kamenicky && EngineEncoding(context.options) == Encoding::Kamenicky &&
       !source.byteOrderMark) {
     FormatEngineText(text, context, to);  // bytes as they are, as the interactive program reads them
+  } else if (source.encoding == Encoding::Utf8 && EngineEncoding(context.options) == Encoding::Utf8) {
+    // The modern engine reads UTF-8 itself, and a byte that is not UTF-8 (a comment in the
+    // code page of its author) passes through it unchanged; the byte order mark with it.
+    FormatEngineText(text, context, to);
   } else {
     FormatConverted(text, context, to, source);
   }

@@ -587,10 +587,11 @@ TEST(ModernDialectTest, AProjectFileChoosesTheDialectAndItsEncoding) {
   EXPECT_TRUE(classic.err.starts_with("kolvexfmt: --max-line: hodnota 500 je nad 137, což umí jen --dialect modern\n"))
       << classic.err;
 
+  // A byte that is not UTF-8 passes through the modern engine unchanged.
   WriteFile(dir / "m/bad.pas", "program p;\nbegin\n  s := '\xF8';\nend.\n");  // CP1250, not UTF-8
-  const Outcome undecodable = RunProgram({"m/bad.pas"}, dir.path.string());
-  EXPECT_EQ(undecodable.exitCode, 2);
-  EXPECT_EQ(undecodable.err, "m/bad.pas:3: text nelze přečíst v kódování utf-8 (bajt 0xF8); soubor zůstal beze změny\n");
+  const Outcome passedThrough = RunProgram({"--line-ends", "lf", "m/bad.pas"}, dir.path.string());
+  EXPECT_EQ(passedThrough.exitCode, 0) << passedThrough.err;
+  EXPECT_EQ(passedThrough.out, "program p;\nbegin\n  s := '\xF8';\nend.\n");
   const Outcome cp1250 = RunProgram({"--encoding", "cp1250", "--line-ends", "lf", "m/bad.pas"}, dir.path.string());
   EXPECT_EQ(cp1250.exitCode, 0) << cp1250.err;
   EXPECT_EQ(cp1250.out, "program p;\nbegin\n  s := '\xF8';\nend.\n");
