@@ -298,6 +298,31 @@ class SpellingPromptTest : public RunTest {
   void AcceptX() { Answer(kKeyEnter); }
 };
 
+// The field is two columns wider than the word: its cells are those on the field's
+// background from the word's first letter on.
+TEST_F(SpellingPromptTest, TheFieldIsTwoColumnsWiderThanTheWord) {
+  StartAskingRun();
+  p.Then([] {
+    for (uint8_t row = 1; row <= Console::kRows; ++row) {
+      const size_t at = RowText(row).find("Counter");
+      if (at == std::string::npos) continue;
+      const auto first = static_cast<uint8_t>(at + 1);
+      const auto background = [row](int column) { return TheConsole().CellAt(column, row).attribute & 0x70; };
+      uint8_t width = 0;
+      while (first + width <= Console::kColumns && background(first + width) == background(first)) {
+        ++width;
+      }
+      EXPECT_EQ(width, 9) << ScreenDump();
+      return;
+    }
+    ADD_FAILURE() << "no prompt on the screen\n" << ScreenDump();
+  });
+  Answer(kKeyEnter);
+  AcceptX();
+  p.Key(kKeyEnter);
+  ExpectRegularEnd(Run());
+}
+
 TEST_F(SpellingPromptTest, AcceptedSpellingIsUsedForEveryLaterOccurrence) {
   StartAskingRun();
   ExpectPrompt("Counter");
