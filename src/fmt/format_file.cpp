@@ -365,7 +365,8 @@ LineSource LinesOf(std::string_view text, size_t& position) {
 // formatted and checked.
 void FormatModernInto(SourceText& text, const BatchContext& context, Output to) {
   const std::string lineEnd = LineEndFor(text, context.options.lineEnds);
-  const std::string whole = ReadWhole(text);
+  std::string read;  // a source on the disk, read whole; one in memory is used where it is
+  const std::string_view whole = text.inMemory ? text.bytes : std::string_view(read = ReadWhole(text));
   modern::ModernSettings settings;
   settings.tabSize = context.options.tabSize;
   settings.maxLineLength = context.options.maxLineLength;

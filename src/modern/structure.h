@@ -32,16 +32,18 @@
 
 namespace kolvex::modern {
 
+// Four bytes, one for every token of the text.
 struct Place {
   int16_t level = 0;
-  bool startsLine = false;
-  bool verbatim = false;
-  bool noBreakBefore = false;  // a line break here would part what belongs together: f(, a.b, x;
-  bool unlisted = false;       // a generic's angle bracket: not spaced by the separators list
-  bool exact = false;          // verbatim to the byte (an ignore region, the text after "end.");
-                               // an asm body only loses the blanks at the ends of its lines
-  bool keepSpelling = false;   // a name in an exports list: the exported symbol, spelt as written
+  bool startsLine : 1 = false;
+  bool verbatim : 1 = false;
+  bool noBreakBefore : 1 = false;  // a line break here would part what belongs together: f(, a.b, x;
+  bool unlisted : 1 = false;       // a generic's angle bracket: not spaced by the separators list
+  bool exact : 1 = false;          // verbatim to the byte (an ignore region, the text after "end.");
+                                   // an asm body only loses the blanks at the ends of its lines
+  bool keepSpelling : 1 = false;   // a name in an exports list: the exported symbol, spelt as written
 };
+static_assert(sizeof(Place) == 4);
 
 enum class ProblemKind : uint8_t {
   NoOpener,         // word without the construct it closes ("UNTIL" without "REPEAT")
