@@ -375,7 +375,8 @@ void FormatModernInto(SourceText& text, const BatchContext& context, Output to) 
   size_t position = 0;
   TextWriter output = OpenWriter(text, to, lineEnd);
   const std::optional<modern::Problem> problem =
-      modern::FormatModernLines(LinesOf(whole, position), SinkOf(output), settings, context.lists.modern);
+      modern::FormatModernLines(LinesOf(whole, position), SinkOf(output), settings, context.lists.modern, nullptr,
+                                whole.size());
   output.Close();
   if (problem) {
     throw FileProblem{FileMessage(text.name, problem->line, ModernProblemText(*problem) + "; " + Utf8(kFileUnchanged))};

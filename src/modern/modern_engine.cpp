@@ -37,8 +37,10 @@ ModernResult FormatModern(std::string_view source, const ModernSettings& setting
 }
 
 std::optional<Problem> FormatModernLines(const LineSource& source, const LineSink& sink,
-                                         const ModernSettings& settings, const ModernLists& lists, bool* balanced) {
+                                         const ModernSettings& settings, const ModernLists& lists, bool* balanced,
+                                         size_t sizeHint) {
   std::string text;
+  text.reserve(sizeHint + 1);
   for (uint32_t line = 1; !source.atEnd(); ++line) {
     const SourceLine next = source.nextLine();
     if (next.cut) {

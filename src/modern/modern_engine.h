@@ -42,9 +42,10 @@ ModernResult FormatModern(std::string_view source, const ModernSettings& setting
 // (of any length; a cut line is refused, since text would be lost), and the lines of the
 // result reach the sink only when the whole text is formatted and checked. The sink gives
 // the line ends; settings.lineEnd is not used. The problem, when the text was refused;
-// balanced, when given, tells whether the structure ended with nothing open.
+// balanced, when given, tells whether the structure ended with nothing open; sizeHint, the
+// size of the text where the caller knows it, spares the growing of its copy.
 std::optional<Problem> FormatModernLines(const LineSource& source, const LineSink& sink,
                                          const ModernSettings& settings, const ModernLists& lists,
-                                         bool* balanced = nullptr);
+                                         bool* balanced = nullptr, size_t sizeHint = 0);
 
 }  // namespace kolvex::modern
