@@ -17,6 +17,9 @@ bool IsHexDigit(unsigned char c) {
   return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 bool IsLineEnd(unsigned char c) { return c == '\r' || c == '\n'; }
+// The character after ^ in a control character: the compiler takes its letter in either
+// case, so ^m is ^M, #13.
+bool IsCaretCharacter(unsigned char c) { return (c >= '@' && c <= '_') || (c >= 'a' && c <= 'z'); }
 
 // The symbols of two characters; every other symbol is one character.
 bool IsPairSymbol(char a, char b) {
@@ -155,8 +158,8 @@ class Scanner {
         ScanString();
       } else if (c == '#' && (IsDigit(next) || (next == '$' && IsHexDigit(At(pos_ + 2))))) {
         ScanToken();
-      } else if (c == '^' && next >= '@' && next <= '_' && !IsWordPart(At(pos_ + 2))) {
-        pos_ += 2;  // ^M: a control character, as #13
+      } else if (c == '^' && IsCaretCharacter(next) && !IsWordPart(At(pos_ + 2))) {
+        pos_ += 2;  // ^M or ^m: a control character, as #13
       } else {
         return kind;
       }

@@ -5,5 +5,7 @@ const
   Tab = #9;
   Mixed = 'a'#9'b' + 'c';
   Html = '<a>'^M^J + 'x';
+  Page =
+    '<html><head><title>canonicalform01</title></head><body></body></html>'^m^j'x';
 begin
 end.
