@@ -341,6 +341,8 @@ std::string ModernProblemText(const modern::Problem& problem) {
     case modern::ProblemKind::OpenerNotClosed:
       return problem.word + Utf8(kButText) + problem.opener + Utf8(kFromLineText) +
              std::to_string(problem.openerLine) + Utf8(kNotClosedText);
+    case modern::ProblemKind::TooDeep:
+      return Utf8(kTooDeepText) + std::to_string(modern::kDeepestLevel) + Utf8(kLevelsText);
     case modern::ProblemKind::TokensChanged: break;
   }
   return Utf8(kTokensChangedText);

@@ -514,6 +514,15 @@ struct ModernRefusal {
   const char* message;
 };
 
+// Blocks nested past the deepest level formatted; the first begin too deep opens line 1003.
+std::string NestedBegins(int depth) {
+  std::string text = "program p;\nbegin\n";
+  for (int i = 0; i < depth; ++i) text += "begin\n";
+  for (int i = 0; i < depth; ++i) text += "end;\n";
+  return text + "end.\n";
+}
+const std::string kTooDeep = NestedBegins(1100);
+
 const ModernRefusal kModernRefusals[] = {
     {"EndWithoutBlock", "program p;\nbegin\nend;\nend;\n", "p.pas:4: END bez otevřeného bloku"},
     {"UntilWithoutRepeat", "unit u;\ninterface\nimplementation\nuntil x;\nend.\n", "p.pas:4: UNTIL bez REPEAT"},
@@ -526,6 +535,7 @@ const ModernRefusal kModernRefusals[] = {
      "p.pas:5: FINALLY, ale CASE z řádku 4 není uzavřen"},
     {"UnitPartInsideAClass", "unit u;\ninterface\ntype\n  T = class\n    x: Integer;\nimplementation\nend.\n",
      "p.pas:6: IMPLEMENTATION, ale CLASS z řádku 4 není uzavřen"},
+    {"NestedTooDeep", kTooDeep.c_str(), "p.pas:1003: bloky jsou vnořeny do více než 1000 úrovní"},
 };
 
 class ModernRefusalTest : public ::testing::TestWithParam<ModernRefusal> {};

@@ -46,6 +46,8 @@ inline constexpr auto kAnyBlockText = kam("otevřeného bloku");
 inline constexpr auto kButText = kam(", ale ");
 inline constexpr auto kFromLineText = kam(" z řádku ");
 inline constexpr auto kNotClosedText = kam(" není uzavřen");
+inline constexpr auto kTooDeepText = kam("bloky jsou vnořeny do více než ");
+inline constexpr auto kLevelsText = kam(" úrovní");
 inline constexpr auto kTokensChangedText =
     kam("formátování by změnilo text programu, nejen mezery a velikost písmen");
 

@@ -148,6 +148,7 @@ class Walker {
         Code(i);
       }
       if (verbatim) result_.places[i].verbatim = result_.places[i].exact = true;
+      if (result_.places[i].level > kDeepestLevel) TooDeep(i);
     }
     // Comments at the end take the level a statement would take there.
     AssignPendingComments(s_.stop ? 0 : Top().inner);
@@ -310,6 +311,13 @@ class Walker {
     p.word = Upper(Text(i));
     p.opener = std::move(opener);
     p.openerLine = openerLine;
+    result_.problem = std::move(p);
+  }
+  // Also in a later branch of a conditional: its text would be written at that depth too.
+  void TooDeep(size_t i) {
+    Problem p;
+    p.kind = ProblemKind::TooDeep;
+    p.line = tokens_[i].line;
     result_.problem = std::move(p);
   }
   bool InOtherBranch() const {

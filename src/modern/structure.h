@@ -18,7 +18,8 @@
 // the first branch. A mismatch inside a later branch is passed over.
 //
 // When the structure cannot be matched (an end that closes nothing, an until without its
-// repeat, a unit part inside an open block), the result holds the problem, at the line where
+// repeat, a unit part inside an open block) or is nested deeper than kDeepestLevel, in any
+// branch of a conditional, the result holds the problem, at the line where
 // the structure broke and naming the line of the construct left open.
 #pragma once
 
@@ -49,12 +50,19 @@ enum class ProblemKind : uint8_t {
   NoOpener,         // word without the construct it closes ("UNTIL" without "REPEAT")
   OpenerNotClosed,  // word met while the opener of openerLine is still open
   TokensChanged,    // the formatted text would not read as the same tokens
+  TooDeep,          // constructs nested deeper than kDeepestLevel: the indentation alone
+                    // would grow the text by the square of its depth
 };
+
+// The deepest indentation level formatted. Real code stays far below it; a text that goes
+// deeper is refused, at the first line past it, rather than written many times its size.
+inline constexpr int kDeepestLevel = 1000;
 
 struct Problem {
   ProblemKind kind = ProblemKind::NoOpener;
   uint32_t line = 0;        // where the structure broke
   std::string word;         // the word met there, in capitals: END, UNTIL, EXCEPT, IMPLEMENTATION
+                            // (TooDeep: empty)
   std::string opener;       // NoOpener: what it needs (REPEAT, TRY; empty: any block);
                             // OpenerNotClosed: the construct open (BEGIN, REPEAT, CLASS, ...)
   uint32_t openerLine = 0;  // OpenerNotClosed: where that construct opened
