@@ -376,9 +376,12 @@ void FormatModernInto(SourceText& text, const BatchContext& context, Output to) 
   settings.fragment = IsFragment(text.name);
   size_t position = 0;
   TextWriter output = OpenWriter(text, to, lineEnd);
+  // Most sources end their lines in LF alone: the engine then reads the text where it is.
   const std::optional<modern::Problem> problem =
-      modern::FormatModernLines(LinesOf(whole, position), SinkOf(output), settings, context.lists.modern, nullptr,
-                                whole.size());
+      modern::IsLfText(whole)
+          ? modern::FormatModernLfText(whole, SinkOf(output), settings, context.lists.modern)
+          : modern::FormatModernLines(LinesOf(whole, position), SinkOf(output), settings, context.lists.modern,
+                                      nullptr, whole.size());
   output.Close();
   if (problem) {
     throw FileProblem{FileMessage(text.name, problem->line, ModernProblemText(*problem) + "; " + Utf8(kFileUnchanged))};

@@ -1,9 +1,9 @@
-// The keyword table: one lowercase name per keyword, looked up by a hash of the lowercase
-// form of the word.
+// The keyword table: one lowercase name per keyword, looked up by the length and the first
+// letter of the lowercase form of the word.
 #include "modern/keywords.h"
 
-#include <string>
-#include <unordered_map>
+#include <cstring>
+#include <vector>
 
 namespace kolvex::modern {
 
@@ -58,27 +58,36 @@ constexpr Entry kEntries[] = {
     {"dispid", Kw::Directive}, {"alias", Kw::Directive}, {"section", Kw::Directive},
 };
 
-const std::unordered_map<std::string_view, Kw>& Table() {
-  static const std::unordered_map<std::string_view, Kw> table = [] {
-    std::unordered_map<std::string_view, Kw> t;
-    for (const Entry& e : kEntries) t.emplace(e.name, e.kw);
-    return t;
-  }();
+// The entries by length and first letter: a word is compared with the two or three names
+// that could match it, without hashing it.
+constexpr size_t kLongestName = 24;
+
+struct Table {
+  std::vector<Entry> buckets[kLongestName + 1][26];
+  Table() {
+    for (const Entry& e : kEntries) buckets[std::strlen(e.name)][e.name[0] - 'a'].push_back(e);
+  }
+};
+
+const Table& Entries() {
+  static const Table table;
   return table;
 }
 
 }  // namespace
 
 Kw KeywordOf(std::string_view word) {
-  char lower[24];
-  if (word.size() > sizeof lower) return Kw::None;
+  char lower[kLongestName];
+  if (word.empty() || word.size() > sizeof lower) return Kw::None;
   for (size_t i = 0; i < word.size(); ++i) {
     const char c = word[i];
     lower[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   }
-  const auto& table = Table();
-  const auto found = table.find(std::string_view(lower, word.size()));
-  return found == table.end() ? Kw::None : found->second;
+  if (lower[0] < 'a' || lower[0] > 'z') return Kw::None;  // every name starts with a letter
+  for (const Entry& e : Entries().buckets[word.size()][lower[0] - 'a']) {
+    if (std::memcmp(e.name, lower, word.size()) == 0) return e.kw;
+  }
+  return Kw::None;
 }
 
 bool IsReserved(Kw kw) { return kw != Kw::None && kw <= Kw::Xor; }

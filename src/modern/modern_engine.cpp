@@ -52,6 +52,15 @@ std::optional<Problem> FormatModernLines(const LineSource& source, const LineSin
     text.append(next.text);
     text += '\n';
   }
+  return FormatModernLfText(text, sink, settings, lists, balanced);
+}
+
+bool IsLfText(std::string_view text) {
+  return text.empty() || (text.back() == '\n' && text.find('\r') == std::string_view::npos);
+}
+
+std::optional<Problem> FormatModernLfText(std::string_view text, const LineSink& sink, const ModernSettings& settings,
+                                          const ModernLists& lists, bool* balanced) {
   ModernSettings withLf{settings.tabSize, settings.maxLineLength, settings.hardSpaces, std::string(1, '\n'),
                         settings.fragment};
   ModernResult result = FormatModern(text, withLf, lists);

@@ -48,4 +48,12 @@ std::optional<Problem> FormatModernLines(const LineSource& source, const LineSin
                                          const ModernSettings& settings, const ModernLists& lists,
                                          bool* balanced = nullptr, size_t sizeHint = 0);
 
+// Whether every line of text ends in a lone LF, the last one too: the form in which
+// FormatModernLines hands a text to the engine, so that such a text needs no copy.
+bool IsLfText(std::string_view text);
+
+// FormatModernLines over a text of that form, read where it stands.
+std::optional<Problem> FormatModernLfText(std::string_view text, const LineSink& sink, const ModernSettings& settings,
+                                          const ModernLists& lists, bool* balanced = nullptr);
+
 }  // namespace kolvex::modern

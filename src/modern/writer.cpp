@@ -39,35 +39,31 @@ std::string_view Spelling::Spell(std::string_view word) {
 
 namespace {
 
+bool EndsInBlank(const std::string& out) { return !out.empty() && (out.back() == ' ' || out.back() == '\t'); }
+
 // Text with its line ends (CR LF, CR, LF) as lineEnd; trimmed: without blanks before them.
+// The runs between line ends go in whole: comments and verbatim text are a large part of
+// many sources.
 void AppendWithLineEnds(std::string& out, std::string_view text, std::string_view lineEnd, bool trimmed = false) {
+  size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      while (trimmed && !out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      out += lineEnd;
-    } else {
-      out += c;
-    }
+    if (c != '\r' && c != '\n') continue;
+    out.append(text.substr(start, i - start));
+    while (trimmed && EndsInBlank(out)) out.pop_back();
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    out += lineEnd;
+    start = i + 1;
   }
+  out.append(text.substr(start));
 }
 
 }  // namespace
 
 void AppendComment(std::string& out, std::string_view comment, std::string_view lineEnd) {
-  for (size_t i = 0; i < comment.size(); ++i) {
-    const char c = comment[i];
-    if (c == '\r' || c == '\n') {
-      while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
-      if (c == '\r' && i + 1 < comment.size() && comment[i + 1] == '\n') ++i;
-      out += lineEnd;
-    } else {
-      out += c;
-    }
-  }
+  AppendWithLineEnds(out, comment, lineEnd, true);
   if (comment.starts_with("//")) {
-    while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+    while (EndsInBlank(out)) out.pop_back();
   }
 }
 
