@@ -1,6 +1,8 @@
 // The writer: the gaps and tokens in order into one text.
 #include "modern/writer.h"
 
+#include <cstdint>
+
 #include "modern/keywords.h"
 
 namespace kolvex::modern {
@@ -13,28 +15,36 @@ std::string AsciiLower(std::string_view text) {
   return lower;
 }
 
+namespace {
+
+char AsciiLowerOf(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+size_t Spelling::NoCaseHash::operator()(std::string_view s) const {
+  uint64_t hash = 14695981039346656037u;  // FNV-1a over the lowercase bytes
+  for (const char c : s) hash = (hash ^ static_cast<unsigned char>(AsciiLowerOf(c))) * 1099511628211u;
+  return static_cast<size_t>(hash);
+}
+
+bool Spelling::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLowerOf(a[i]) != AsciiLowerOf(b[i])) return false;
+  }
+  return true;
+}
+
 Spelling::Spelling(const std::vector<std::string>& entries) {
-  for (const std::string& entry : entries) spellings_.emplace(AsciiLower(entry), entry);
+  for (const std::string& entry : entries) spellings_.emplace(entry, entry);
 }
 
 std::string_view Spelling::Spell(std::string_view word) {
-  char buffer[64];
-  std::string longKey;
-  std::string_view key;
-  if (word.size() <= sizeof buffer) {
-    for (size_t i = 0; i < word.size(); ++i) {
-      const char c = word[i];
-      buffer[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    key = std::string_view(buffer, word.size());
-  } else {
-    longKey = AsciiLower(word);
-    key = longKey;
-  }
-  const auto found = spellings_.find(key);
+  const auto found = spellings_.find(word);
   if (found != spellings_.end()) return found->second;
-  const std::string spelling = IsReserved(KeywordOf(word)) ? std::string(key) : std::string(word);
-  return spellings_.emplace(std::string(key), spelling).first->second;
+  std::string_view spelling = word;
+  if (IsReserved(KeywordOf(word))) spelling = lowercase_.emplace_back(AsciiLower(word));
+  return spellings_.emplace(word, spelling).first->second;
 }
 
 namespace {

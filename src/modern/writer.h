@@ -6,6 +6,7 @@
 // stand. Every line ends with the line end given, and no line ends in blanks.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,20 +18,25 @@
 
 namespace kolvex::modern {
 
-// The spellings of one run: the words list's, then the first occurrences.
+// The spellings of one run: the words list's, then the first occurrences. It keeps views,
+// not copies: the entries and the text whose words it spells must outlive it.
 class Spelling {
  public:
   // entries: the words list, the entry that wins for a word first.
   explicit Spelling(const std::vector<std::string>& entries);
+  // word: a view of the text, which stays its spelling when it is the first occurrence.
   std::string_view Spell(std::string_view word);
 
  private:
-  // Looked up by a lowercase view, without making a string for every word.
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  // Words are told apart without regard to ASCII case, without making a lowercase copy.
+  struct NoCaseHash {
+    size_t operator()(std::string_view s) const;
   };
-  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> spellings_;
+  struct NoCaseEqual {
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  std::unordered_map<std::string_view, std::string_view, NoCaseHash, NoCaseEqual> spellings_;
+  std::deque<std::string> lowercase_;  // the spellings of the reserved words met, which the text lacks
 };
 
 // The lowercase form, of the ASCII letters only.
