@@ -20,7 +20,7 @@ Separators::Separators(const std::vector<std::string>& entries) {
 
 const Separators::Spacing* Separators::Find(std::string_view symbol) const {
   if (entries_.empty()) return nullptr;
-  const auto found = entries_.find(std::string(symbol));
+  const auto found = entries_.find(symbol);
   return found == entries_.end() ? nullptr : &found->second;
 }
 

@@ -38,7 +38,12 @@ class Separators {
   const Spacing* Find(std::string_view symbol) const;
 
  private:
-  std::unordered_map<std::string, Spacing> entries_;
+  // Looked up by the symbol's view, without making a string of it for every token.
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, Spacing, Hash, std::equal_to<>> entries_;
 };
 
 struct LayoutSettings {
