@@ -39,11 +39,8 @@ class Layout {
   }
 
  private:
-  std::string_view Text(size_t i) const { return text_.substr(tokens_[i].begin, tokens_[i].end - tokens_[i].begin); }
-  std::string_view RawGap(size_t i) const {
-    const uint32_t from = i == 0 ? 0 : tokens_[i - 1].end;
-    return text_.substr(from, tokens_[i].begin - from);
-  }
+  std::string_view Text(size_t i) const { return TokenText(text_, tokens_, i); }
+  std::string_view RawGap(size_t i) const { return WhitespaceBefore(text_, tokens_, i); }
   uint16_t Indent(size_t i) const {
     return static_cast<uint16_t>(std::max(0, places_[i].level * settings_.tabSize));
   }

@@ -165,7 +165,7 @@ class Walker {
  private:
   // ---- Tokens ---------------------------------------------------------------------------
 
-  std::string_view Text(size_t i) const { return text_.substr(tokens_[i].begin, tokens_[i].end - tokens_[i].begin); }
+  std::string_view Text(size_t i) const { return TokenText(text_, tokens_, i); }
   bool IsCode(size_t i) const {
     return tokens_[i].kind != TokenKind::Comment && tokens_[i].kind != TokenKind::Directive;
   }
