@@ -6,8 +6,6 @@
 
 namespace kolvex {
 
-std::string Utf8(const CountedString& text) { return KamenickyToUtf8(text.View()); }
-
 std::string FileMessage(const std::string& file, uint32_t line, const std::string& text) {
   return file + ":" + std::to_string(line) + ": " + text + "\n";
 }

@@ -51,9 +51,6 @@ inline constexpr auto kLevelsText = kam(" úrovní");
 inline constexpr auto kTokensChangedText =
     kam("formátování by změnilo text programu, nejen mezery a velikost písmen");
 
-// The text as UTF-8, for standard output and standard error.
-std::string Utf8(const CountedString& text);
-
 // "file:line: text" and "file: text", each a whole line with its LF.
 std::string FileMessage(const std::string& file, uint32_t line, const std::string& text);
 std::string FileMessage(const std::string& file, const std::string& text);

@@ -15,8 +15,6 @@ namespace {
 
 constexpr int kExitRefused = 2;
 
-std::string Utf8(const CountedString& text) { return KamenickyToUtf8(text.View()); }
-
 // The help as the user reads it, line by line (each line a text of the code page).
 std::string HelpText() {
   static constexpr CountedString kLines[] = {

@@ -106,5 +106,6 @@ inline constexpr uint8_t kLineBreak = 0xF7;
 
 // The UTF-8 form of Kamenický bytes, for output outside the text screen (standard error).
 std::string KamenickyToUtf8(std::string_view bytes);
+inline std::string Utf8(const CountedString& text) { return KamenickyToUtf8(text.View()); }
 
 }  // namespace kolvex

@@ -15,8 +15,6 @@ namespace kolvex {
 
 namespace {
 
-std::string Utf8(const CountedString& text) { return KamenickyToUtf8(text.View()); }
-
 // The type's name as it can stand in the message: a control byte would move the cursor or
 // end the line, so printable ASCII only, and not without end.
 std::string PrintableName(std::string_view term) {
