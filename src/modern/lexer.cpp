@@ -2,6 +2,7 @@
 // byte or two, as the Free Pascal and Delphi compilers read them.
 #include "modern/lexer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -50,12 +51,12 @@ class Scanner {
   bool Next(Token& token) {
     if (!SkipBlanks()) return false;
     token.begin = static_cast<uint32_t>(pos_);
-    token.line = line_;
+    const uint32_t firstLine = line_;
     token.kind = ScanToken();
     if (token.kind == TokenKind::String || token.kind == TokenKind::CharCode) token.kind = ScanStringPieces(token.kind);
     if (token.kind == TokenKind::Directive) FollowMode(token.begin);
     token.end = static_cast<uint32_t>(pos_);
-    token.spansLines = line_ != token.line;
+    token.spansLines = line_ != firstLine;
     return true;
   }
 
@@ -288,6 +289,15 @@ TokenReader::TokenReader(std::string_view text, bool nestBraces)
     : scanner_(std::make_unique<Scanner>(text, nestBraces)) {}
 TokenReader::~TokenReader() = default;
 bool TokenReader::Next(Token& token) { return scanner_->Next(token); }
+
+uint32_t LineAt(std::string_view text, size_t offset) {
+  uint32_t line = 1;
+  const size_t end = std::min(offset, text.size());
+  for (size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++line;
+  }
+  return line;
+}
 
 int LineBreaks(std::string_view gap) {
   int breaks = 0;

@@ -29,13 +29,15 @@ enum class TokenKind : uint8_t {
   Other,        // a byte that starts no token
 };
 
+// Twelve bytes, one for every token of the text, which makes it the engine's largest
+// record. A token's line is not kept: only a message needs one, and LineAt counts it.
 struct Token {
   uint32_t begin = 0;  // byte offsets into the text
   uint32_t end = 0;
-  uint32_t line = 1;  // the line of its first byte, counted from 1
   TokenKind kind = TokenKind::Other;
   bool spansLines = false;  // a comment, directive or string that holds a line break
 };
+static_assert(sizeof(Token) == 12);
 
 // Whitespace between tokens: blanks, tabs, line ends (CR, CR LF, LF), form feeds.
 bool IsBlank(unsigned char c);
@@ -78,5 +80,8 @@ class TokenReader {
 
 // The line breaks in a gap (CR LF counts once).
 int LineBreaks(std::string_view gap);
+
+// The line of text at a byte offset, counted from 1; at a token's begin, the token's line.
+uint32_t LineAt(std::string_view text, size_t offset);
 
 }  // namespace kolvex::modern

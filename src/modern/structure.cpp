@@ -33,7 +33,7 @@ struct Frame {
   FrameKind kind = FrameKind::File;
   StmtKind stmt = StmtKind::If;
   Kw opener = Kw::None;
-  uint32_t line = 0;
+  uint32_t openedAt = 0;  // the token that opened it, whose line a message names
   int16_t base = 0;
   int16_t inner = 0;
   bool body = false;         // Stmt: its then/do/else/: has come
@@ -166,6 +166,7 @@ class Walker {
   // ---- Tokens ---------------------------------------------------------------------------
 
   std::string_view Text(size_t i) const { return TokenText(text_, tokens_, i); }
+  uint32_t LineOf(size_t i) const { return LineAt(text_, tokens_[i].begin); }
   bool IsCode(size_t i) const {
     return tokens_[i].kind != TokenKind::Comment && tokens_[i].kind != TokenKind::Directive;
   }
@@ -199,8 +200,8 @@ class Walker {
   Frame& Top() { return s_.stack.back(); }
   const Frame& Top() const { return s_.stack.back(); }
 
-  void Push(Frame f, uint32_t line) {
-    f.line = line;
+  void Push(Frame f, size_t i) {
+    f.openedAt = static_cast<uint32_t>(i);
     f.savedStmtLevel = s_.stmtLevel;
     f.savedParen = s_.paren;
     s_.paren = 0;
@@ -303,21 +304,22 @@ class Walker {
     Put(i, level);
   }
 
-  void Fail(ProblemKind kind, size_t i, std::string opener, uint32_t openerLine) {
+  // The lines are counted only here, for the message: the walk ends at its problem.
+  void Fail(ProblemKind kind, size_t i, std::string opener, const Frame* open = nullptr) {
     if (InOtherBranch()) return;  // a later branch of a conditional: passed over
     Problem p;
     p.kind = kind;
-    p.line = tokens_[i].line;
+    p.line = LineOf(i);
     p.word = Upper(Text(i));
     p.opener = std::move(opener);
-    p.openerLine = openerLine;
+    if (open != nullptr) p.openerLine = LineOf(open->openedAt);
     result_.problem = std::move(p);
   }
   // Also in a later branch of a conditional: its text would be written at that depth too.
   void TooDeep(size_t i) {
     Problem p;
     p.kind = ProblemKind::TooDeep;
-    p.line = tokens_[i].line;
+    p.line = LineOf(i);
     result_.problem = std::move(p);
   }
   bool InOtherBranch() const {
@@ -560,7 +562,7 @@ class Walker {
     r.opener = Kw::Procedure;
     r.base = s_.headingLevel;
     r.inner = s_.headingLevel;
-    Push(r, tokens_[i].line);
+    Push(r, i);
   }
 
   void CodeWord(size_t i, Kw kw) {
@@ -716,7 +718,7 @@ class Walker {
     Put(i, level, true);
     Frame f = BlockFrame(kw == Kw::Asm ? FrameKind::Asm : FrameKind::Begin, kw, level);
     f.endsRoutine = endsRoutine;
-    Push(f, tokens_[i].line);
+    Push(f, i);
     s_.stmtLevel = level;
     s_.atStart = true;
     if (kw == Kw::Begin) breakPending_ = true;
@@ -725,7 +727,7 @@ class Walker {
   void Block(size_t i, Kw kw) {
     const int16_t level = NaturalLevel();
     Put(i, level);
-    Push(BlockFrame(kw == Kw::Try ? FrameKind::Try : FrameKind::Repeat, kw, level), tokens_[i].line);
+    Push(BlockFrame(kw == Kw::Try ? FrameKind::Try : FrameKind::Repeat, kw, level), i);
     s_.stmtLevel = level;
     s_.atStart = true;
     breakPending_ = true;
@@ -776,7 +778,7 @@ class Walker {
         return;
       }
       case FrameKind::Repeat:
-        Fail(ProblemKind::OpenerNotClosed, i, "REPEAT", f.line);
+        Fail(ProblemKind::OpenerNotClosed, i, "REPEAT", &f);
         Ordinary(i);
         return;
       case FrameKind::UnitPart:
@@ -797,7 +799,7 @@ class Walker {
           s_.finalEnd = true;
           return;
         }
-        if (!fragment_) Fail(ProblemKind::NoOpener, i, "", 0);
+        if (!fragment_) Fail(ProblemKind::NoOpener, i, "");
         // A fragment may close a block that the including file opened.
         Put(i, 0, true, 1);
         s_.atStart = false;
@@ -823,12 +825,12 @@ class Walker {
       return;
     }
     if (f.kind == FrameKind::File || f.kind == FrameKind::UnitPart || f.kind == FrameKind::InitPart) {
-      if (!fragment_) Fail(ProblemKind::NoOpener, i, "REPEAT", 0);
+      if (!fragment_) Fail(ProblemKind::NoOpener, i, "REPEAT");
       Put(i, 0, true, 1);
       s_.atStart = false;
       return;
     }
-    Fail(ProblemKind::OpenerNotClosed, i, OpenerName(f.opener), f.line);
+    Fail(ProblemKind::OpenerNotClosed, i, OpenerName(f.opener), &f);
     Ordinary(i);
   }
 
@@ -844,13 +846,13 @@ class Walker {
       return;
     }
     if (f.kind == FrameKind::File || f.kind == FrameKind::UnitPart || f.kind == FrameKind::InitPart) {
-      if (!fragment_) Fail(ProblemKind::NoOpener, i, "TRY", 0);
+      if (!fragment_) Fail(ProblemKind::NoOpener, i, "TRY");
       Put(i, 0, true, 1);
       s_.atStart = true;
       breakPending_ = true;
       return;
     }
-    Fail(ProblemKind::OpenerNotClosed, i, OpenerName(f.opener), f.line);
+    Fail(ProblemKind::OpenerNotClosed, i, OpenerName(f.opener), &f);
     Ordinary(i);
   }
 
@@ -865,7 +867,7 @@ class Walker {
     const int16_t level = NaturalLevel();
     Put(i, level);
     Frame f = BlockFrame(FrameKind::Case, Kw::Case, level);
-    Push(f, tokens_[i].line);
+    Push(f, i);
     s_.stmtLevel = level;
     s_.atStart = false;
   }
@@ -885,7 +887,7 @@ class Walker {
     label.base = static_cast<int16_t>(c.base + 1);
     label.inner = static_cast<int16_t>(c.base + 2);
     label.body = true;
-    Push(label, tokens_[i].line);
+    Push(label, i);
     s_.atStart = true;
   }
 
@@ -912,7 +914,7 @@ class Walker {
     f.stmt = kw == Kw::If ? StmtKind::If : StmtKind::Loop;
     f.base = level;
     f.inner = static_cast<int16_t>(level + 1);
-    Push(f, tokens_[i].line);
+    Push(f, i);
     BeginStatement(level);
   }
 
@@ -1009,7 +1011,7 @@ class Walker {
     Put(i, level, true);
     Frame f = BlockFrame(FrameKind::Section, kw, level);
     f.oneClause = kw == Kw::Uses || kw == Kw::Label || kw == Kw::Exports || kw == Kw::Requires || kw == Kw::Contains;
-    Push(f, tokens_[i].line);
+    Push(f, i);
     s_.stmtLevel = level;
     s_.atStart = true;
     if (!f.oneClause && !prefixed) breakPending_ = true;
@@ -1066,7 +1068,7 @@ class Walker {
       r.anonymous = true;
       r.base = level;
       r.inner = level;
-      Push(r, tokens_[i].line);
+      Push(r, i);
       s_.stmtLevel = level;
       s_.atStart = false;
       return;
@@ -1078,7 +1080,7 @@ class Walker {
     PopImplicit();
     const Frame& f = Top();
     if (f.kind != FrameKind::File && f.kind != FrameKind::UnitPart && f.kind != FrameKind::InitPart) {
-      Fail(ProblemKind::OpenerNotClosed, i, OpenerName(f.opener), f.line);
+      Fail(ProblemKind::OpenerNotClosed, i, OpenerName(f.opener), &f);
       if (result_.problem) return;
       Ordinary(i);
       return;
@@ -1096,7 +1098,7 @@ class Walker {
       part.inner = 0;
       part.interfacePart = kw == Kw::Interface;
     }
-    Push(part, tokens_[i].line);
+    Push(part, i);
     s_.stmtLevel = 0;
     s_.atStart = true;
     breakPending_ = true;
@@ -1140,7 +1142,7 @@ class Walker {
     Frame f = BlockFrame(FrameKind::TypeBody, kw, base);
     f.isRecord = kw == Kw::Record;
     f.header = true;
-    Push(f, tokens_[i].line);
+    Push(f, i);
     s_.stmtLevel = base;
     s_.atStart = false;
     headerAfterName_ = false;

@@ -45,14 +45,14 @@ std::optional<uint32_t> FirstChangedLine(std::string_view source, const std::vec
   TokenReader reader(formatted, nestBraces);
   Token b;
   for (const Token& a : sourceTokens) {
-    if (!reader.Next(b)) return a.line;  // the formatted text ends early
+    if (!reader.Next(b)) return LineAt(source, a.begin);  // the formatted text ends early
     if (a.kind != b.kind ||
         !SameToken(source.substr(a.begin, a.end - a.begin), formatted.substr(b.begin, b.end - b.begin), a.kind)) {
-      return a.line;
+      return LineAt(source, a.begin);
     }
   }
   if (!reader.Next(b)) return std::nullopt;
-  return sourceTokens.empty() ? 1 : sourceTokens.back().line;  // the formatted text goes on
+  return sourceTokens.empty() ? 1 : LineAt(source, sourceTokens.back().begin);  // the formatted text goes on
 }
 
 }  // namespace kolvex::modern
