@@ -11,25 +11,56 @@ namespace kolvex::modern {
 
 namespace {
 
-bool IsWordStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsWordPart(unsigned char c) { return IsWordStart(c) || (c >= '0' && c <= '9'); }
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(unsigned char c) {
-  return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+// The classes of a byte, from one table: the scanner asks them of nearly every byte of the text.
+enum CharClass : uint8_t {
+  kWordStart = 1,  // a letter or _
+  kWordPart = 2,   // a letter, a digit or _
+  kDigit = 4,
+  kHexDigit = 8,
+  kBlank = 16,     // whitespace between tokens (see IsBlank)
+};
+
+struct CharClasses {
+  uint8_t of[256] = {};
+  constexpr CharClasses() {
+    for (int c = 0; c < 256; ++c) {
+      const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+      const bool digit = c >= '0' && c <= '9';
+      uint8_t classes = 0;
+      if (letter || c == '_') classes |= kWordStart | kWordPart;
+      if (digit) classes |= kWordPart | kDigit | kHexDigit;
+      if ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')) classes |= kHexDigit;
+      if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') classes |= kBlank;
+      of[c] = classes;
+    }
+  }
+};
+constexpr CharClasses kClasses;
+
+bool Is(unsigned char c, CharClass wanted) { return (kClasses.of[c] & wanted) != 0; }
+bool IsWordStart(unsigned char c) { return Is(c, kWordStart); }
+bool IsWordPart(unsigned char c) { return Is(c, kWordPart); }
+bool IsDigit(unsigned char c) { return Is(c, kDigit); }
+bool IsHexDigit(unsigned char c) { return Is(c, kHexDigit); }
 bool IsLineEnd(unsigned char c) { return c == '\r' || c == '\n'; }
 // The character after ^ in a control character: the compiler takes its letter in either
 // case, so ^m is ^M, #13.
 bool IsCaretCharacter(unsigned char c) { return (c >= '@' && c <= '_') || (c >= 'a' && c <= 'z'); }
 
-// The symbols of two characters; every other symbol is one character.
+// The symbols of two characters: := += -= *= /= <> <= >= >< .. ** << >>; every other
+// symbol is one character.
 bool IsPairSymbol(char a, char b) {
-  static constexpr const char* kPairs[] = {":=", "+=", "-=", "*=", "/=", "<>", "<=", ">=",
-                                           "><", "..", "**", "<<", ">>"};
-  for (const char* pair : kPairs) {
-    if (pair[0] == a && pair[1] == b) return true;
+  switch (a) {
+    case ':':
+    case '+':
+    case '-':
+    case '/': return b == '=';
+    case '*': return b == '=' || b == '*';
+    case '<': return b == '>' || b == '=' || b == '<';
+    case '>': return b == '=' || b == '<' || b == '>';
+    case '.': return b == '.';
+    default: return false;
   }
-  return false;
 }
 
 }  // namespace
@@ -71,21 +102,47 @@ class Scanner {
     ++pos_;
   }
 
+  // Moves to stop, counting the line ends on the way: comments, a large part of many texts,
+  // are looked at only for their ends and their line ends.
+  void MoveTo(size_t stop) {
+    const char* const from = text_.data() + pos_;
+    const char* const to = text_.data() + stop;
+    line_ += static_cast<uint32_t>(std::count(from, to, '\n'));
+    for (const char* cr = from; (cr = static_cast<const char*>(std::memchr(cr, '\r', to - cr))) != nullptr; ++cr) {
+      if (At(cr - text_.data() + 1) != '\n') ++line_;  // CR LF is counted at its LF
+    }
+    pos_ = stop;
+  }
+
   // Whether a token follows.
   bool SkipBlanks() {
     while (Has(pos_) && IsBlank(At(pos_))) Step();
     return Has(pos_);
   }
 
-  void StepWhile(bool (*part)(unsigned char)) {
+  void StepOver(CharClass part) {
+    while (Has(pos_) && Is(At(pos_), part)) ++pos_;
+  }
+  template <typename Part>
+  void StepWhile(Part part) {
     while (Has(pos_) && part(At(pos_))) ++pos_;
+  }
+
+  // The end of the line that from is on: its CR or LF, or the end of the text.
+  size_t LineEndFrom(size_t from) const {
+    const char* const start = text_.data() + from;
+    const size_t rest = text_.size() - from;
+    const void* lf = std::memchr(start, '\n', rest);
+    const size_t upTo = lf == nullptr ? rest : static_cast<size_t>(static_cast<const char*>(lf) - start);
+    const void* cr = std::memchr(start, '\r', upTo);
+    return from + (cr == nullptr ? upTo : static_cast<size_t>(static_cast<const char*>(cr) - start));
   }
 
   TokenKind ScanToken() {
     const unsigned char c = At(pos_);
     const unsigned char next = At(pos_ + 1);
     if (IsWordStart(c)) {
-      StepWhile(IsWordPart);
+      StepOver(kWordPart);
       return TokenKind::Word;
     }
     if (IsDigit(c)) return ScanDecimal();
@@ -97,26 +154,26 @@ class Scanner {
         break;
       case '/':
         if (next == '/') {
-          while (Has(pos_) && !IsLineEnd(At(pos_))) ++pos_;
+          pos_ = LineEndFrom(pos_);
           return TokenKind::Comment;
         }
         break;
       case '#':
         if (IsDigit(next)) {
           ++pos_;
-          StepWhile(IsDigit);
+          StepOver(kDigit);
           return TokenKind::CharCode;
         }
         if (next == '$' && IsHexDigit(At(pos_ + 2))) {
           pos_ += 2;
-          StepWhile(IsHexDigit);
+          StepOver(kHexDigit);
           return TokenKind::CharCode;
         }
         break;
       case '$':
         if (IsHexDigit(next)) {
           ++pos_;
-          StepWhile(IsHexDigit);
+          StepOver(kHexDigit);
           return TokenKind::Number;
         }
         break;
@@ -130,7 +187,7 @@ class Scanner {
       case '&':
         if (IsWordStart(next)) {
           ++pos_;
-          StepWhile(IsWordPart);
+          StepOver(kWordPart);
           return TokenKind::EscapedWord;
         }
         if (next >= '0' && next <= '7') {
@@ -182,16 +239,16 @@ class Scanner {
 
   // 12, 1.5, 1.5e-3, 2e10; "1..5" is a number, a range and a number.
   TokenKind ScanDecimal() {
-    StepWhile(IsDigit);
+    StepOver(kDigit);
     if (At(pos_) == '.' && IsDigit(At(pos_ + 1))) {
       ++pos_;
-      StepWhile(IsDigit);
+      StepOver(kDigit);
     }
     if (At(pos_) == 'e' || At(pos_) == 'E') {
       const size_t digits = (At(pos_ + 1) == '+' || At(pos_ + 1) == '-') ? pos_ + 2 : pos_ + 1;
       if (IsDigit(At(digits))) {
         pos_ = digits;
-        StepWhile(IsDigit);
+        StepOver(kDigit);
       }
     }
     return TokenKind::Number;
@@ -202,8 +259,7 @@ class Scanner {
   TokenKind ScanUntil(size_t openerLength, const char* closer, bool directive) {
     const size_t closerLength = std::strlen(closer);
     const size_t found = text_.find(closer, pos_ + openerLength);
-    const size_t stop = found == std::string_view::npos ? text_.size() : found + closerLength;
-    while (pos_ < stop) Step();
+    MoveTo(found == std::string_view::npos ? text_.size() : found + closerLength);
     return directive ? TokenKind::Directive : TokenKind::Comment;
   }
 
@@ -211,12 +267,15 @@ class Scanner {
   // when they do not match.
   TokenKind ScanNestedBraces() {
     int depth = 0;
-    while (Has(pos_)) {
-      const unsigned char c = At(pos_);
-      Step();
+    for (size_t i = pos_; i < text_.size(); ++i) {
+      const char c = text_[i];
       if (c == '{') ++depth;
-      if (c == '}' && --depth == 0) return TokenKind::Comment;
+      if (c == '}' && --depth == 0) {
+        MoveTo(i + 1);
+        return TokenKind::Comment;
+      }
     }
+    MoveTo(text_.size());
     nestedLeftOpen_ = true;
     return TokenKind::Comment;
   }
@@ -273,7 +332,7 @@ class Scanner {
   uint32_t line_ = 1;
 };
 
-bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool IsBlank(unsigned char c) { return Is(c, kBlank); }
 
 std::vector<Token> Lex(std::string_view text, bool nestBraces) { return Scanner(text, nestBraces).Run(); }
 
