@@ -119,7 +119,9 @@ bool LoadDataLists(const SourceSettings& settings, DataLists& lists, std::string
   const bool loaded =
       LoadOne(settings.words.value, kWordsFileText, LoadWordsFile, lists.words, problem) &&
       LoadOne(settings.separators.value, kSeparatorsFileText, LoadSeparatorsFile, lists.separators, problem);
-  if (loaded) lists.modern = ModernListsOf(lists.words, lists.separators);
+  if (loaded) {
+    lists.modern = std::make_shared<const modern::PreparedLists>(ModernListsOf(lists.words, lists.separators));
+  }
   return loaded;
 }
 

@@ -4,6 +4,7 @@
 // every file gets a fresh copy (see format_file.h).
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +19,10 @@ namespace kolvex {
 struct DataLists {
   WordList words;
   WordList separators;
-  // The same entries for the modern engine, which does not use the classic engine's lists.
-  modern::ModernLists modern;
+  // The same entries for the modern engine, which does not use the classic engine's lists:
+  // made ready for lookups once, and shared by every file and thread of the group.
+  std::shared_ptr<const modern::PreparedLists> modern =
+      std::make_shared<const modern::PreparedLists>(modern::ModernLists{});
 };
 
 // The two lines of kolvex.cfg, read as the interactive program reads them: through the DOS

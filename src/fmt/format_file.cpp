@@ -379,8 +379,8 @@ void FormatModernInto(SourceText& text, const BatchContext& context, Output to) 
   // Most sources end their lines in LF alone: the engine then reads the text where it is.
   const std::optional<modern::Problem> problem =
       modern::IsLfText(whole)
-          ? modern::FormatModernLfText(whole, SinkOf(output), settings, context.lists.modern)
-          : modern::FormatModernLines(LinesOf(whole, position), SinkOf(output), settings, context.lists.modern,
+          ? modern::FormatModernLfText(whole, SinkOf(output), settings, *context.lists.modern)
+          : modern::FormatModernLines(LinesOf(whole, position), SinkOf(output), settings, *context.lists.modern,
                                       nullptr, whole.size());
   output.Close();
   if (problem) {

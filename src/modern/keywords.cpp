@@ -1,9 +1,7 @@
-// The keyword table: one lowercase name per keyword, looked up by the length and the first
-// letter of the lowercase form of the word.
+// The keyword table: one lowercase name per keyword, looked up by the length and the ends
+// of the word.
 #include "modern/keywords.h"
 
-#include <cstring>
-#include <vector>
 
 namespace kolvex::modern {
 
@@ -58,14 +56,28 @@ constexpr Entry kEntries[] = {
     {"dispid", Kw::Directive}, {"alias", Kw::Directive}, {"section", Kw::Directive},
 };
 
-// The entries by length and first letter: a word is compared with the two or three names
-// that could match it, without hashing it.
-constexpr size_t kLongestName = 24;
+constexpr char AsciiLowerOf(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The entries in an open-addressed table, placed by their length and their first and last
+// letters: most words of a text are no keyword, and they are told so by one or two
+// comparisons of lengths, without hashing or lowercasing the whole word.
+constexpr size_t kSlots = 512;  // a power of two, several times the number of entries
+
+size_t SlotOf(std::string_view lowerEnds, size_t length) {
+  const auto first = static_cast<unsigned char>(lowerEnds.front());
+  const auto last = static_cast<unsigned char>(lowerEnds.back());
+  return (length * 37 + first * 11 + last * 3) & (kSlots - 1);
+}
 
 struct Table {
-  std::vector<Entry> buckets[kLongestName + 1][26];
+  const Entry* slots[kSlots] = {};
   Table() {
-    for (const Entry& e : kEntries) buckets[std::strlen(e.name)][e.name[0] - 'a'].push_back(e);
+    for (const Entry& e : kEntries) {
+      const std::string_view name = e.name;
+      size_t slot = SlotOf(name, name.size());
+      while (slots[slot] != nullptr) slot = (slot + 1) & (kSlots - 1);
+      slots[slot] = &e;
+    }
   }
 };
 
@@ -74,18 +86,22 @@ const Table& Entries() {
   return table;
 }
 
+bool SameIgnoringCase(std::string_view word, const char* lowerName) {
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (AsciiLowerOf(word[i]) != lowerName[i]) return false;
+  }
+  return lowerName[word.size()] == '\0';
+}
+
 }  // namespace
 
 Kw KeywordOf(std::string_view word) {
-  char lower[kLongestName];
-  if (word.empty() || word.size() > sizeof lower) return Kw::None;
-  for (size_t i = 0; i < word.size(); ++i) {
-    const char c = word[i];
-    lower[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  if (lower[0] < 'a' || lower[0] > 'z') return Kw::None;  // every name starts with a letter
-  for (const Entry& e : Entries().buckets[word.size()][lower[0] - 'a']) {
-    if (std::memcmp(e.name, lower, word.size()) == 0) return e.kw;
+  if (word.size() < 2) return Kw::None;  // no keyword has fewer letters
+  const char ends[2] = {AsciiLowerOf(word.front()), AsciiLowerOf(word.back())};
+  const Table& table = Entries();
+  for (size_t slot = SlotOf(std::string_view(ends, 2), word.size()); table.slots[slot] != nullptr;
+       slot = (slot + 1) & (kSlots - 1)) {
+    if (SameIgnoringCase(word, table.slots[slot]->name)) return table.slots[slot]->kw;
   }
   return Kw::None;
 }

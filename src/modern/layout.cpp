@@ -11,17 +11,34 @@ Separators::Separators(const std::vector<std::string>& entries) {
     for (char c : entry) {
       if (c != ' ') key += c;
     }
-    if (key.empty()) continue;
+    if (key.empty() || Find(key) != nullptr) continue;  // the first entry for a symbol counts
     const size_t first = entry.find_first_not_of(' ');
     const size_t last = entry.find_last_not_of(' ');
-    entries_.emplace(key, Spacing{static_cast<int>(first), static_cast<int>(entry.size() - 1 - last)});
+    const Spacing spacing{static_cast<int>(first), static_cast<int>(entry.size() - 1 - last)};
+    if (key.size() == 1) {
+      single_[static_cast<unsigned char>(key[0])] = Listed{true, spacing};
+    } else if (key.size() == 2) {
+      pairs_.push_back(Pair{key[0], key[1], spacing});
+    } else {
+      longer_.emplace(key, spacing);
+    }
   }
 }
 
 const Separators::Spacing* Separators::Find(std::string_view symbol) const {
-  if (entries_.empty()) return nullptr;
-  const auto found = entries_.find(symbol);
-  return found == entries_.end() ? nullptr : &found->second;
+  if (symbol.size() == 1) {
+    const Listed& entry = single_[static_cast<unsigned char>(symbol[0])];
+    return entry.listed ? &entry.spacing : nullptr;
+  }
+  if (symbol.size() == 2) {
+    for (const Pair& pair : pairs_) {
+      if (pair.first == symbol[0] && pair.second == symbol[1]) return &pair.spacing;
+    }
+    return nullptr;
+  }
+  if (longer_.empty()) return nullptr;
+  const auto found = longer_.find(symbol);
+  return found == longer_.end() ? nullptr : &found->second;
 }
 
 namespace {

@@ -27,6 +27,7 @@ struct Gap {
 
 // The separators list: each entry is a symbol with the spaces that belong around it
 // ("_:=_" in the file, " := " here). Of two entries for the same symbol the first counts.
+// Made once for all the texts of a run and only read then (by several threads at once).
 class Separators {
  public:
   struct Spacing {
@@ -38,12 +39,25 @@ class Separators {
   const Spacing* Find(std::string_view symbol) const;
 
  private:
-  // Looked up by the symbol's view, without making a string of it for every token.
+  // A symbol of the text is one or two characters: those of one are answered from a table,
+  // those of two from a short list, without hashing a view for every token.
+  struct Listed {
+    bool listed = false;
+    Spacing spacing;
+  };
+  struct Pair {
+    char first = 0;
+    char second = 0;
+    Spacing spacing;
+  };
+  // Looked up by the symbol's view, without making a string of it.
   struct Hash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  std::unordered_map<std::string, Spacing, Hash, std::equal_to<>> entries_;
+  Listed single_[256];
+  std::vector<Pair> pairs_;
+  std::unordered_map<std::string, Spacing, Hash, std::equal_to<>> longer_;
 };
 
 struct LayoutSettings {

@@ -9,7 +9,14 @@
 
 namespace kolvex::modern {
 
+PreparedLists::PreparedLists(ModernLists lists)
+    : entries_(std::move(lists)), words_(entries_.words), separators_(entries_.separators) {}
+
 ModernResult FormatModern(std::string_view source, const ModernSettings& settings, const ModernLists& lists) {
+  return FormatModern(source, settings, PreparedLists(lists));
+}
+
+ModernResult FormatModern(std::string_view source, const ModernSettings& settings, const PreparedLists& lists) {
   ModernResult result;
   bool nestBraces = true;
   const std::vector<Token> tokens = LexSource(source, nestBraces);
@@ -19,11 +26,10 @@ ModernResult FormatModern(std::string_view source, const ModernSettings& setting
     result.problem = std::move(structure.problem);
     return result;
   }
-  const Separators separators(lists.separators);
-  std::vector<Gap> gaps = LayOut(source, tokens, structure.places, separators,
+  std::vector<Gap> gaps = LayOut(source, tokens, structure.places, lists.SeparatorsList(),
                                  LayoutSettings{settings.tabSize, settings.hardSpaces});
   BreakLongLines(source, tokens, structure.places, gaps, settings.maxLineLength, settings.tabSize);
-  Spelling spelling(lists.words);
+  Spelling spelling(lists.Words());
   std::string text = WriteText(source, tokens, structure.places, gaps, spelling, settings.lineEnd);
   if (const std::optional<uint32_t> line = FirstChangedLine(source, tokens, text, nestBraces)) {
     Problem problem;
@@ -37,7 +43,7 @@ ModernResult FormatModern(std::string_view source, const ModernSettings& setting
 }
 
 std::optional<Problem> FormatModernLines(const LineSource& source, const LineSink& sink,
-                                         const ModernSettings& settings, const ModernLists& lists, bool* balanced,
+                                         const ModernSettings& settings, const PreparedLists& lists, bool* balanced,
                                          size_t sizeHint) {
   std::string text;
   text.reserve(sizeHint + 1);
@@ -60,7 +66,7 @@ bool IsLfText(std::string_view text) {
 }
 
 std::optional<Problem> FormatModernLfText(std::string_view text, const LineSink& sink, const ModernSettings& settings,
-                                          const ModernLists& lists, bool* balanced) {
+                                          const PreparedLists& lists, bool* balanced) {
   ModernSettings withLf{settings.tabSize, settings.maxLineLength, settings.hardSpaces, std::string(1, '\n'),
                         settings.fragment};
   ModernResult result = FormatModern(text, withLf, lists);

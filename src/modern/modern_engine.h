@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "modern/layout.h"
 #include "modern/structure.h"
+#include "modern/writer.h"
 #include "util/line_io.h"
 
 namespace kolvex::modern {
@@ -30,12 +32,31 @@ struct ModernLists {
   std::vector<std::string> separators;
 };
 
+// The lists made ready for lookups: once for a run, then shared read-only by every text
+// formatted with them, on any thread. It keeps its own copy of the entries, which its
+// lookups view.
+class PreparedLists {
+ public:
+  explicit PreparedLists(ModernLists lists);
+  PreparedLists(const PreparedLists&) = delete;
+  PreparedLists& operator=(const PreparedLists&) = delete;
+  const ListedSpellings& Words() const { return words_; }
+  const Separators& SeparatorsList() const { return separators_; }
+
+ private:
+  ModernLists entries_;
+  ListedSpellings words_;
+  Separators separators_;
+};
+
 struct ModernResult {
   std::optional<Problem> problem;  // set: refused, text is empty
   std::string text;
   bool balanced = true;  // the structure ended with nothing open
 };
 
+ModernResult FormatModern(std::string_view source, const ModernSettings& settings, const PreparedLists& lists);
+// The same with the lists made ready for this text alone.
 ModernResult FormatModern(std::string_view source, const ModernSettings& settings, const ModernLists& lists);
 
 // The same over the classic engine's line source and sink: every line of the source is read
@@ -45,7 +66,7 @@ ModernResult FormatModern(std::string_view source, const ModernSettings& setting
 // balanced, when given, tells whether the structure ended with nothing open; sizeHint, the
 // size of the text where the caller knows it, spares the growing of its copy.
 std::optional<Problem> FormatModernLines(const LineSource& source, const LineSink& sink,
-                                         const ModernSettings& settings, const ModernLists& lists,
+                                         const ModernSettings& settings, const PreparedLists& lists,
                                          bool* balanced = nullptr, size_t sizeHint = 0);
 
 // Whether every line of text ends in a lone LF, the last one too: the form in which
@@ -54,6 +75,6 @@ bool IsLfText(std::string_view text);
 
 // FormatModernLines over a text of that form, read where it stands.
 std::optional<Problem> FormatModernLfText(std::string_view text, const LineSink& sink, const ModernSettings& settings,
-                                          const ModernLists& lists, bool* balanced = nullptr);
+                                          const PreparedLists& lists, bool* balanced = nullptr);
 
 }  // namespace kolvex::modern

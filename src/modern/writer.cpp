@@ -21,13 +21,15 @@ char AsciiLowerOf(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c 
 
 }  // namespace
 
-size_t Spelling::NoCaseHash::operator()(std::string_view s) const {
+uint64_t NoCaseTable::Hash(std::string_view word) {
   uint64_t hash = 14695981039346656037u;  // FNV-1a over the lowercase bytes
-  for (const char c : s) hash = (hash ^ static_cast<unsigned char>(AsciiLowerOf(c))) * 1099511628211u;
-  return static_cast<size_t>(hash);
+  for (const char c : word) hash = (hash ^ static_cast<unsigned char>(AsciiLowerOf(c))) * 1099511628211u;
+  return hash;
 }
 
-bool Spelling::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     if (AsciiLowerOf(a[i]) != AsciiLowerOf(b[i])) return false;
@@ -35,16 +37,54 @@ bool Spelling::NoCaseEqual::operator()(std::string_view a, std::string_view b) c
   return true;
 }
 
-Spelling::Spelling(const std::vector<std::string>& entries) {
-  for (const std::string& entry : entries) spellings_.emplace(entry, entry);
+}  // namespace
+
+const std::string_view* NoCaseTable::Find(std::string_view word, uint64_t hash) const {
+  if (slots_.empty()) return nullptr;
+  const size_t mask = slots_.size() - 1;
+  for (size_t k = hash & mask;; k = (k + 1) & mask) {
+    const Slot& slot = slots_[k];
+    if (slot.word.empty()) return nullptr;
+    if (slot.hash == hash && SameIgnoringCase(slot.word, word)) return &slot.spelling;
+  }
+}
+
+void NoCaseTable::Add(std::string_view word, uint64_t hash, std::string_view spelling) {
+  if (2 * (used_ + 1) > slots_.size()) Grow();  // at most half full: probes stay short
+  const size_t mask = slots_.size() - 1;
+  size_t k = hash & mask;
+  while (!slots_[k].word.empty()) k = (k + 1) & mask;
+  slots_[k] = Slot{hash, word, spelling};
+  ++used_;
+}
+
+void NoCaseTable::Grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 256 : 2 * old.size(), Slot{});
+  const size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.word.empty()) continue;
+    size_t k = slot.hash & mask;
+    while (!slots_[k].word.empty()) k = (k + 1) & mask;
+    slots_[k] = slot;
+  }
+}
+
+ListedSpellings::ListedSpellings(const std::vector<std::string>& entries) {
+  for (const std::string& entry : entries) {
+    const uint64_t hash = NoCaseTable::Hash(entry);
+    if (!entry.empty() && table_.Find(entry, hash) == nullptr) table_.Add(entry, hash, entry);
+  }
 }
 
 std::string_view Spelling::Spell(std::string_view word) {
-  const auto found = spellings_.find(word);
-  if (found != spellings_.end()) return found->second;
+  const uint64_t hash = NoCaseTable::Hash(word);
+  if (const std::string_view* listed = listed_.Find(word, hash)) return *listed;
+  if (const std::string_view* first = firstOccurrences_.Find(word, hash)) return *first;
   std::string_view spelling = word;
   if (IsReserved(KeywordOf(word))) spelling = lowercase_.emplace_back(AsciiLower(word));
-  return spellings_.emplace(word, spelling).first->second;
+  firstOccurrences_.Add(word, hash, spelling);
+  return spelling;
 }
 
 namespace {

@@ -6,10 +6,10 @@
 // stand. Every line ends with the line end given, and no line ends in blanks.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "modern/layout.h"
@@ -18,24 +18,51 @@
 
 namespace kolvex::modern {
 
-// The spellings of one run: the words list's, then the first occurrences. It keeps views,
-// not copies: the entries and the text whose words it spells must outlive it.
+// Words told apart without regard to ASCII case, each with a view of its spelling: an
+// open-addressed table whose slots keep each word's hash, so that a word is hashed once for
+// every table it is looked up in.
+class NoCaseTable {
+ public:
+  static uint64_t Hash(std::string_view word);
+  // The spelling held for word, or null.
+  const std::string_view* Find(std::string_view word, uint64_t hash) const;
+  // Holds word (not empty, not yet held) with its spelling.
+  void Add(std::string_view word, uint64_t hash, std::string_view spelling);
+
+ private:
+  struct Slot {
+    uint64_t hash = 0;
+    std::string_view word;  // empty: a free slot
+    std::string_view spelling;
+  };
+  void Grow();
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+};
+
+// The words list's spellings, the entry that wins for a word first. Made once for all the
+// texts of a run and only read then (by several threads at once); it keeps views of the
+// entries, which must outlive it.
+class ListedSpellings {
+ public:
+  explicit ListedSpellings(const std::vector<std::string>& entries);
+  const std::string_view* Find(std::string_view word, uint64_t hash) const { return table_.Find(word, hash); }
+
+ private:
+  NoCaseTable table_;
+};
+
+// The spellings of one text: the words list's, then the first occurrences. It keeps views,
+// not copies: the list and the text whose words it spells must outlive it.
 class Spelling {
  public:
-  // entries: the words list, the entry that wins for a word first.
-  explicit Spelling(const std::vector<std::string>& entries);
+  explicit Spelling(const ListedSpellings& listed) : listed_(listed) {}
   // word: a view of the text, which stays its spelling when it is the first occurrence.
   std::string_view Spell(std::string_view word);
 
  private:
-  // Words are told apart without regard to ASCII case, without making a lowercase copy.
-  struct NoCaseHash {
-    size_t operator()(std::string_view s) const;
-  };
-  struct NoCaseEqual {
-    bool operator()(std::string_view a, std::string_view b) const;
-  };
-  std::unordered_map<std::string_view, std::string_view, NoCaseHash, NoCaseEqual> spellings_;
+  const ListedSpellings& listed_;
+  NoCaseTable firstOccurrences_;
   std::deque<std::string> lowercase_;  // the spellings of the reserved words met, which the text lacks
 };
 
