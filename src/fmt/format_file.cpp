@@ -176,6 +176,11 @@ bool AnyPart(const SourceText& text, Look look) {
 std::string ReadWhole(const SourceText& text) {
   if (text.inMemory) return std::string(text.bytes);
   std::string whole;
+  // The room for the whole file at once: grown as it is read, it would take up to twice
+  // the text's size, and the text stays while the file is formatted. One byte more for the
+  // line end that the modern engine adds to a last line without one.
+  struct stat info {};
+  if (::fstat(text.file.fd, &info) == 0 && info.st_size > 0) whole.reserve(static_cast<size_t>(info.st_size) + 1);
   AnyPart(text, [&whole](std::string_view part) {
     whole.append(part);
     return false;
@@ -348,40 +353,36 @@ std::string ModernProblemText(const modern::Problem& problem) {
   return Utf8(kTokensChangedText);
 }
 
-// The lines of a text in memory, of any length, each ending at CR, CR LF or a lone LF.
-LineSource LinesOf(std::string_view text, size_t& position) {
-  return LineSource{
-      [text, &position] { return position >= text.size(); },
-      [text, &position] {
-        size_t end = position;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-        const std::string_view line = text.substr(position, end - position);
-        position = end + 1;
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++position;
-        return SourceLine{line, false};
-      }};
+// A copy of a text in memory for the modern engine to end its lines in LF, with the room
+// for a last line end that it may add.
+std::string CopyWithRoomForLineEnd(std::string_view text) {
+  std::string copy;
+  copy.reserve(text.size() + 1);
+  copy.assign(text);
+  return copy;
 }
 
 // The modern engine over the whole text, in UTF-8 (widths count its characters): read
 // whole, from the text in memory, and written through the line sink only when all of it is
-// formatted and checked.
+// formatted and checked. A text whose lines end in LF alone, as most do, is read where it
+// stands; another is handed over whole, the copy read from the disk itself where there is
+// one, and the engine ends its lines in LF in place.
 void FormatModernInto(SourceText& text, const BatchContext& context, Output to) {
   const std::string lineEnd = LineEndFor(text, context.options.lineEnds);
   std::string read;  // a source on the disk, read whole; one in memory is used where it is
-  const std::string_view whole = text.inMemory ? text.bytes : std::string_view(read = ReadWhole(text));
+  if (!text.inMemory) read = ReadWhole(text);
+  const std::string_view whole = text.inMemory ? text.bytes : std::string_view(read);
   modern::ModernSettings settings;
   settings.tabSize = context.options.tabSize;
   settings.maxLineLength = context.options.maxLineLength;
   settings.hardSpaces = context.options.hardSpaces;
   settings.fragment = IsFragment(text.name);
-  size_t position = 0;
   TextWriter output = OpenWriter(text, to, lineEnd);
-  // Most sources end their lines in LF alone: the engine then reads the text where it is.
   const std::optional<modern::Problem> problem =
       modern::IsLfText(whole)
           ? modern::FormatModernLfText(whole, SinkOf(output), settings, *context.lists.modern)
-          : modern::FormatModernLines(LinesOf(whole, position), SinkOf(output), settings, *context.lists.modern,
-                                      nullptr, whole.size());
+          : modern::FormatModernText(text.inMemory ? CopyWithRoomForLineEnd(whole) : std::move(read),
+                                     SinkOf(output), settings, *context.lists.modern);
   output.Close();
   if (problem) {
     throw FileProblem{FileMessage(text.name, problem->line, ModernProblemText(*problem) + "; " + Utf8(kFileUnchanged))};

@@ -61,6 +61,32 @@ std::optional<Problem> FormatModernLines(const LineSource& source, const LineSin
   return FormatModernLfText(text, sink, settings, lists, balanced);
 }
 
+namespace {
+
+// The lines of text as the line source reads them, each ended by one LF: CR LF and a lone
+// CR become LF, and a last line without its line end gets one. Done in place, since the
+// text only shrinks.
+void EndLinesInLf(std::string& text) {
+  size_t to = text.find('\r');
+  if (to != std::string::npos) {
+    for (size_t from = to; from < text.size(); ++from) {
+      const char c = text[from];
+      if (c == '\r' && from + 1 < text.size() && text[from + 1] == '\n') continue;  // its LF follows
+      text[to++] = c == '\r' ? '\n' : c;
+    }
+    text.resize(to);
+  }
+  if (!text.empty() && text.back() != '\n') text += '\n';
+}
+
+}  // namespace
+
+std::optional<Problem> FormatModernText(std::string text, const LineSink& sink, const ModernSettings& settings,
+                                        const PreparedLists& lists, bool* balanced) {
+  EndLinesInLf(text);
+  return FormatModernLfText(text, sink, settings, lists, balanced);
+}
+
 bool IsLfText(std::string_view text) {
   return text.empty() || (text.back() == '\n' && text.find('\r') == std::string_view::npos);
 }

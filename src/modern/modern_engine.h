@@ -77,4 +77,9 @@ bool IsLfText(std::string_view text);
 std::optional<Problem> FormatModernLfText(std::string_view text, const LineSink& sink, const ModernSettings& settings,
                                           const PreparedLists& lists, bool* balanced = nullptr);
 
+// FormatModernLines over a whole text whose lines end in CR LF, CR or LF, taken over: its
+// line ends become LF where the text stands, so that the engine reads it without a copy.
+std::optional<Problem> FormatModernText(std::string text, const LineSink& sink, const ModernSettings& settings,
+                                        const PreparedLists& lists, bool* balanced = nullptr);
+
 }  // namespace kolvex::modern
