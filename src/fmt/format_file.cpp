@@ -363,8 +363,8 @@ std::string CopyWithRoomForLineEnd(std::string_view text) {
 }
 
 // The modern engine over the whole text, in UTF-8 (widths count its characters): read
-// whole, from the text in memory, and written through the line sink only when all of it is
-// formatted and checked. A text whose lines end in LF alone, as most do, is read where it
+// whole, from the text in memory, and written through the line sink as it is formatted and
+// checked, into the memory or the file that stages it; a refusal throws that away. A text whose lines end in LF alone, as most do, is read where it
 // stands; another is handed over whole, the copy read from the disk itself where there is
 // one, and the engine ends its lines in LF in place.
 void FormatModernInto(SourceText& text, const BatchContext& context, Output to) {

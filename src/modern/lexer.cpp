@@ -71,6 +71,7 @@ class Scanner {
 
   // A { } comment read with nesting ran to the end of the text.
   bool NestedCommentLeftOpen() const { return nestedLeftOpen_; }
+  bool NestsBraces() const { return nested_; }
 
   std::vector<Token> Run() {
     std::vector<Token> tokens;
@@ -348,6 +349,7 @@ TokenReader::TokenReader(std::string_view text, bool nestBraces)
     : scanner_(std::make_unique<Scanner>(text, nestBraces)) {}
 TokenReader::~TokenReader() = default;
 bool TokenReader::Next(Token& token) { return scanner_->Next(token); }
+bool TokenReader::NestsBraces() const { return scanner_->NestsBraces(); }
 
 uint32_t LineAt(std::string_view text, size_t offset) {
   uint32_t line = 1;

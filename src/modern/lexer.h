@@ -73,6 +73,8 @@ class TokenReader {
   TokenReader& operator=(const TokenReader&) = delete;
   // The next token; false at the end of the text.
   bool Next(Token& token);
+  // Whether { } comments nest at this point: a {$mode} read so far may have changed it.
+  bool NestsBraces() const;
 
  private:
   std::unique_ptr<Scanner> scanner_;

@@ -12,33 +12,48 @@ namespace kolvex::modern {
 PreparedLists::PreparedLists(ModernLists lists)
     : entries_(std::move(lists)), words_(entries_.words), separators_(entries_.separators) {}
 
+namespace {
+
+// The stages over one text; the written text goes to handOn a piece at a time, read by the
+// token check as it goes, so that it is never kept whole. The problem when the text is
+// refused: what was handed on is then no formatted text.
+std::optional<Problem> RunStages(std::string_view source, const ModernSettings& settings, const PreparedLists& lists,
+                                 const TextPieces& handOn, bool& balanced) {
+  bool nestBraces = true;
+  const std::vector<Token> tokens = LexSource(source, nestBraces);
+  Structure structure = AnalyzeStructure(source, tokens, settings.fragment);
+  balanced = structure.balanced;
+  if (structure.problem) return std::move(structure.problem);
+  std::vector<Gap> gaps = LayOut(source, tokens, structure.places, lists.SeparatorsList(),
+                                 LayoutSettings{settings.tabSize, settings.hardSpaces});
+  BreakLongLines(source, tokens, structure.places, gaps, settings.maxLineLength, settings.tabSize);
+  Spelling spelling(lists.Words());
+  TokenCheck check(source, tokens, nestBraces);
+  WriteText(source, tokens, structure.places, gaps, spelling, settings.lineEnd, [&](std::string_view piece) {
+    check.Add(piece);
+    handOn(piece);
+  });
+  if (const std::optional<uint32_t> line = check.Finish()) {
+    Problem problem;
+    problem.kind = ProblemKind::TokensChanged;
+    problem.line = *line;
+    return problem;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 ModernResult FormatModern(std::string_view source, const ModernSettings& settings, const ModernLists& lists) {
   return FormatModern(source, settings, PreparedLists(lists));
 }
 
 ModernResult FormatModern(std::string_view source, const ModernSettings& settings, const PreparedLists& lists) {
   ModernResult result;
-  bool nestBraces = true;
-  const std::vector<Token> tokens = LexSource(source, nestBraces);
-  Structure structure = AnalyzeStructure(source, tokens, settings.fragment);
-  result.balanced = structure.balanced;
-  if (structure.problem) {
-    result.problem = std::move(structure.problem);
-    return result;
-  }
-  std::vector<Gap> gaps = LayOut(source, tokens, structure.places, lists.SeparatorsList(),
-                                 LayoutSettings{settings.tabSize, settings.hardSpaces});
-  BreakLongLines(source, tokens, structure.places, gaps, settings.maxLineLength, settings.tabSize);
-  Spelling spelling(lists.Words());
-  std::string text = WriteText(source, tokens, structure.places, gaps, spelling, settings.lineEnd);
-  if (const std::optional<uint32_t> line = FirstChangedLine(source, tokens, text, nestBraces)) {
-    Problem problem;
-    problem.kind = ProblemKind::TokensChanged;
-    problem.line = *line;
-    result.problem = problem;
-    return result;
-  }
-  result.text = std::move(text);
+  result.text.reserve(source.size() + source.size() / 8 + 16);
+  result.problem = RunStages(source, settings, lists,
+                             [&result](std::string_view piece) { result.text.append(piece); }, result.balanced);
+  if (result.problem) result.text.clear();
   return result;
 }
 
@@ -95,17 +110,21 @@ std::optional<Problem> FormatModernLfText(std::string_view text, const LineSink&
                                           const PreparedLists& lists, bool* balanced) {
   ModernSettings withLf{settings.tabSize, settings.maxLineLength, settings.hardSpaces, std::string(1, '\n'),
                         settings.fragment};
-  ModernResult result = FormatModern(text, withLf, lists);
-  if (balanced != nullptr) *balanced = result.balanced;
-  if (result.problem) return result.problem;
-  const std::string_view out = result.text;
-  for (size_t start = 0; start < out.size();) {
-    size_t end = out.find('\n', start);
-    if (end == std::string_view::npos) end = out.size();
-    sink.writeLine(out.substr(start, end - start));
-    start = end + 1;
-  }
-  return std::nullopt;
+  bool balancedText = true;
+  const std::optional<Problem> problem = RunStages(
+      text, withLf, lists,
+      [&sink](std::string_view piece) {
+        // Every piece but the last ends in LF: the lines do not run across pieces.
+        for (size_t start = 0; start < piece.size();) {
+          size_t end = piece.find('\n', start);
+          if (end == std::string_view::npos) end = piece.size();
+          sink.writeLine(piece.substr(start, end - start));
+          start = end + 1;
+        }
+      },
+      balancedText);
+  if (balanced != nullptr) *balanced = balancedText;
+  return problem;
 }
 
 }  // namespace kolvex::modern

@@ -1,7 +1,8 @@
 // The modern engine's entry: a whole source text in, the formatted text or the reason it
 // was refused out. The pipeline is lexer, structure, layout, line breaking and writer, and
-// the result is handed out only after the token check has found it to read as the source
-// does. The engine never touches files; the front end reads, writes and reports.
+// the token check reads the written text as it comes: a text is formatted only when the
+// check has found all of it to read as the source does. The engine never touches files;
+// the front end reads, writes and reports.
 #pragma once
 
 #include <cstdint>
@@ -61,8 +62,10 @@ ModernResult FormatModern(std::string_view source, const ModernSettings& setting
 
 // The same over the classic engine's line source and sink: every line of the source is read
 // (of any length; a cut line is refused, since text would be lost), and the lines of the
-// result reach the sink only when the whole text is formatted and checked. The sink gives
-// the line ends; settings.lineEnd is not used. The problem, when the text was refused;
+// result reach the sink as they are written, so that the formatted text is never kept
+// whole. It counts only when no problem is returned: a refused text leaves part of a text
+// in the sink, which the caller throws away, as the front end does with the file it stages
+// every result in. The sink gives the line ends; settings.lineEnd is not used. The problem, when the text was refused;
 // balanced, when given, tells whether the structure ended with nothing open; sizeHint, the
 // size of the text where the caller knows it, spares the growing of its copy.
 std::optional<Problem> FormatModernLines(const LineSource& source, const LineSink& sink,

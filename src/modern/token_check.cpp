@@ -1,6 +1,7 @@
 // The token check: both texts cut by the same lexer, then compared token by token.
 #include "modern/token_check.h"
 
+#include <algorithm>
 #include <string>
 
 #include "modern/writer.h"
@@ -42,17 +43,68 @@ bool SameToken(std::string_view a, std::string_view b, TokenKind kind) {
 
 std::optional<uint32_t> FirstChangedLine(std::string_view source, const std::vector<Token>& sourceTokens,
                                          std::string_view formatted, bool nestBraces) {
-  TokenReader reader(formatted, nestBraces);
-  Token b;
-  for (const Token& a : sourceTokens) {
-    if (!reader.Next(b)) return LineAt(source, a.begin);  // the formatted text ends early
-    if (a.kind != b.kind ||
-        !SameToken(source.substr(a.begin, a.end - a.begin), formatted.substr(b.begin, b.end - b.begin), a.kind)) {
-      return LineAt(source, a.begin);
-    }
+  TokenCheck check(source, sourceTokens, nestBraces);
+  check.Add(formatted);
+  return check.Finish();
+}
+
+TokenCheck::TokenCheck(std::string_view source, const std::vector<Token>& sourceTokens, bool nestBraces,
+                       size_t comparedAtOnce)
+    : source_(source), sourceTokens_(sourceTokens), nestBraces_(nestBraces), comparedAtOnce_(comparedAtOnce),
+      compareAt_(comparedAtOnce) {}
+
+void TokenCheck::Add(std::string_view piece) {
+  if (changed_) return;
+  pending_.append(piece);
+  if (pending_.size() >= compareAt_) Compare(false);
+}
+
+std::optional<uint32_t> TokenCheck::Finish() {
+  if (!changed_) Compare(true);
+  if (changed_) return changed_;
+  if (next_ < sourceTokens_.size()) return LineOfSourceToken(next_);  // the formatted text ends early
+  return std::nullopt;
+}
+
+uint32_t TokenCheck::LineOfSourceToken(size_t i) const { return LineAt(source_, sourceTokens_[i].begin); }
+
+// A token that ends before a line break reads the same whatever follows the break: no
+// token but a comment, a directive or a string holds a line break, and those end at their
+// closers. So the tokens up to the last line break of pending_ are final, and the rest
+// is kept for the next piece, with the reading of { } comments as it stands there.
+void TokenCheck::Compare(bool atEnd) {
+  const size_t lastBreak = pending_.find_last_of("\r\n");
+  if (!atEnd && lastBreak == std::string::npos) {
+    compareAt_ = std::max(compareAt_, 2 * pending_.size());
+    return;
   }
-  if (!reader.Next(b)) return std::nullopt;
-  return sourceTokens.empty() ? 1 : LineAt(source, sourceTokens.back().begin);  // the formatted text goes on
+  const size_t limit = atEnd ? pending_.size() : lastBreak;
+  TokenReader reader(pending_, nestBraces_);
+  size_t kept = atEnd ? pending_.size() : limit;  // where the text not yet compared starts
+  for (Token b; !changed_;) {
+    const bool nestBefore = reader.NestsBraces();
+    if (!reader.Next(b)) break;
+    if (b.end > limit) {
+      kept = b.begin;
+      nestBraces_ = nestBefore;
+      break;
+    }
+    nestBraces_ = reader.NestsBraces();
+    if (next_ >= sourceTokens_.size()) {  // the formatted text goes on
+      changed_ = sourceTokens_.empty() ? 1 : LineOfSourceToken(sourceTokens_.size() - 1);
+      break;
+    }
+    const Token& a = sourceTokens_[next_];
+    if (a.kind != b.kind ||
+        !SameToken(source_.substr(a.begin, a.end - a.begin), std::string_view(pending_).substr(b.begin, b.end - b.begin),
+                   a.kind)) {
+      changed_ = LineOfSourceToken(next_);
+      break;
+    }
+    ++next_;
+  }
+  pending_.erase(0, kept);
+  compareAt_ = std::max(comparedAtOnce_, 2 * pending_.size());
 }
 
 }  // namespace kolvex::modern

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,5 +19,38 @@ namespace kolvex::modern {
 // nestBraces: how the source's tokens were read (see LexSource).
 std::optional<uint32_t> FirstChangedLine(std::string_view source, const std::vector<Token>& sourceTokens,
                                          std::string_view formatted, bool nestBraces = true);
+
+// The same check over a formatted text that comes in pieces, cut anywhere, so that the
+// text need not be kept whole. A token is cut from the formatted text only once a line
+// break follows it, since the bytes after it may still belong to it; the rest waits for
+// the next piece. The source and its tokens must outlive the check.
+class TokenCheck {
+ public:
+  // The formatted text waits until this much of it has come, or twice what waited the
+  // last time, before it is cut into tokens: a long comment that waits for its end is read
+  // again only as often as its text doubles.
+  static constexpr size_t kComparedAtOnce = 64 * 1024;
+
+  TokenCheck(std::string_view source, const std::vector<Token>& sourceTokens, bool nestBraces = true,
+             size_t comparedAtOnce = kComparedAtOnce);
+  // The next piece of the formatted text.
+  void Add(std::string_view piece);
+  // After the last piece: FirstChangedLine's answer.
+  std::optional<uint32_t> Finish();
+
+ private:
+  // Compares the tokens of pending_ up to the last line break (all of them at the end).
+  void Compare(bool atEnd);
+  uint32_t LineOfSourceToken(size_t i) const;
+
+  std::string_view source_;
+  const std::vector<Token>& sourceTokens_;
+  bool nestBraces_;            // how { } comments read at the start of pending_ ({$mode} changes it)
+  std::string pending_;        // the formatted text not yet compared
+  size_t next_ = 0;            // the source token that the next formatted token must match
+  size_t comparedAtOnce_;
+  size_t compareAt_;           // the size of pending_ at which Add compares again
+  std::optional<uint32_t> changed_;
+};
 
 }  // namespace kolvex::modern

@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "modern/lexer.h"
 
@@ -32,6 +34,12 @@ const CheckCase kCases[] = {
     {"TextDropped", "a;\nb;\nc;", "a;\nb;", 3},
     {"TextAdded", "a;", "a; b;", 1},
     {"CommentTextChanged", "{ keep this }", "{ keep  this }", 1},
+    {"CommentOverLines", "x; { a\n b }\ny;", "x;\n{ a\n b }\ny;", std::nullopt},
+    {"CommentOverLinesChanged", "x; { a\n b }\ny;", "x;\n{ a\n c }\ny;", 1},
+    {"NumberReadToItsEnd", "x := 1.5e3;\n", "x := 1.5e3;\n", std::nullopt},
+    {"MultiLineString", "s := '''\n  a\n  ''';\n", "s := '''\n  a\n  ''';\n", std::nullopt},
+    {"ModeWithoutNesting", "{$mode delphi}\n{ a { b }\nx;", "{$mode delphi}\n{ a { b }\n  x;", std::nullopt},
+    {"ModeWithoutNestingBroken", "{$mode delphi}\n{ a { b }\nx;", "{$mode delphi}\n{ a { b }\n}\nx;", 3},
 };
 
 void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
@@ -41,6 +49,24 @@ class TokenCheckTest : public ::testing::TestWithParam<CheckCase> {};
 TEST_P(TokenCheckTest, LetsThroughOnlyWhitespaceAndCase) {
   const CheckCase& c = GetParam();
   EXPECT_EQ(FirstChangedLine(c.source, Lex(c.source), c.formatted), c.changedLine);
+}
+
+// The formatted text in pieces cut at every place, as the writer hands it on, each piece
+// compared as it comes: the answer does not depend on where a token, a line or a comment
+// was cut.
+TEST_P(TokenCheckTest, GivesTheSameAnswerWhereverThePiecesAreCut) {
+  const CheckCase& c = GetParam();
+  const std::string_view formatted = c.formatted;
+  const std::vector<Token> tokens = Lex(c.source);
+  for (size_t cut = 0; cut <= formatted.size(); ++cut) {
+    TokenCheck check(c.source, tokens, true, 1);
+    check.Add(formatted.substr(0, cut));
+    check.Add(formatted.substr(cut));
+    EXPECT_EQ(check.Finish(), c.changedLine) << "cut at " << cut;
+  }
+  TokenCheck byteByByte(c.source, tokens, true, 1);
+  for (const char byte : formatted) byteByByte.Add(std::string_view(&byte, 1));
+  EXPECT_EQ(byteByByte.Finish(), c.changedLine) << "one byte at a time";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TokenCheckTest, ::testing::ValuesIn(kCases),

@@ -1,6 +1,7 @@
 // The writer: the gaps and tokens in order into one text.
 #include "modern/writer.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "modern/keywords.h"
@@ -117,11 +118,32 @@ void AppendComment(std::string& out, std::string_view comment, std::string_view 
   }
 }
 
-std::string WriteText(std::string_view text, const std::vector<Token>& tokens, const std::vector<Place>& places,
-                      const std::vector<Gap>& gaps, Spelling& spelling, std::string_view lineEnd) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 8 + 16);
+namespace {
+
+// The text is handed on once this much is written.
+constexpr size_t kPieceSize = 64 * 1024;
+
+// Hands on the written lines, up to the last LF; the line being written stays, since its
+// blanks may still be taken back.
+void HandOnLines(std::string& out, const TextPieces& handOn) {
+  const size_t lastLf = out.rfind('\n');
+  if (lastLf == std::string::npos) return;
+  handOn(std::string_view(out).substr(0, lastLf + 1));
+  out.erase(0, lastLf + 1);
+}
+
+// The text written from the tokens into out, which is handed on whenever it grows past a
+// piece, before the next token's gap.
+void WritePieces(std::string_view text, const std::vector<Token>& tokens, const std::vector<Place>& places,
+                 const std::vector<Gap>& gaps, Spelling& spelling, std::string_view lineEnd, std::string& out,
+                 const TextPieces& handOn) {
+  size_t handOnAt = kPieceSize;
   for (size_t i = 0; i < tokens.size(); ++i) {
+    if (out.size() >= handOnAt) {
+      HandOnLines(out, handOn);
+      // A line longer than a piece is looked through again only when it has doubled.
+      handOnAt = std::max(kPieceSize, 2 * out.size());
+    }
     const Token& t = tokens[i];
     const Gap& gap = gaps[i];
     const uint32_t from = i == 0 ? 0 : tokens[i - 1].end;
@@ -153,17 +175,34 @@ std::string WriteText(std::string_view text, const std::vector<Token>& tokens, c
       out += word;
     }
   }
-  if (tokens.empty()) return out;
+  if (tokens.empty()) return;
   const Token& last = tokens.back();
   if (places.back().verbatim) {
     // The text after "end." passes through to its end.
     AppendWithLineEnds(out, text.substr(last.end), lineEnd);
-    return out;
+    return;
   }
   // A multi-line string left open holds the end of the text itself.
-  if (last.kind == TokenKind::String && last.end == text.size() && last.spansLines) return out;
+  if (last.kind == TokenKind::String && last.end == text.size() && last.spansLines) return;
   out += lineEnd;
-  return out;
+}
+
+}  // namespace
+
+void WriteText(std::string_view text, const std::vector<Token>& tokens, const std::vector<Place>& places,
+               const std::vector<Gap>& gaps, Spelling& spelling, std::string_view lineEnd, const TextPieces& handOn) {
+  std::string out;
+  out.reserve(kPieceSize + kPieceSize / 4);
+  WritePieces(text, tokens, places, gaps, spelling, lineEnd, out, handOn);
+  if (!out.empty()) handOn(out);
+}
+
+std::string WriteText(std::string_view text, const std::vector<Token>& tokens, const std::vector<Place>& places,
+                      const std::vector<Gap>& gaps, Spelling& spelling, std::string_view lineEnd) {
+  std::string whole;
+  whole.reserve(text.size() + text.size() / 8 + 16);
+  WriteText(text, tokens, places, gaps, spelling, lineEnd, [&whole](std::string_view piece) { whole.append(piece); });
+  return whole;
 }
 
 }  // namespace kolvex::modern

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,14 @@ std::string AsciiLower(std::string_view text);
 // end of a // comment).
 void AppendComment(std::string& out, std::string_view comment, std::string_view lineEnd);
 
+// Takes the written text in pieces, in order; each but the last ends just after an LF.
+using TextPieces = std::function<void(std::string_view piece)>;
+
+// The text handed on as it is written, a piece at a time, so that it is never kept whole.
+void WriteText(std::string_view text, const std::vector<Token>& tokens, const std::vector<Place>& places,
+               const std::vector<Gap>& gaps, Spelling& spelling, std::string_view lineEnd, const TextPieces& handOn);
+
+// The whole text at once.
 std::string WriteText(std::string_view text, const std::vector<Token>& tokens, const std::vector<Place>& places,
                       const std::vector<Gap>& gaps, Spelling& spelling, std::string_view lineEnd);
 
