@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "modern/declarations.h"
 #include "modern/keywords.h"
 
 namespace kolvex::modern {
@@ -127,7 +128,7 @@ bool IsOperatorWord(Kw kw) {
 class Walker {
  public:
   Walker(std::string_view text, const std::vector<Token>& tokens, bool fragment)
-      : text_(text), tokens_(tokens), fragment_(fragment) {
+      : text_(text), tokens_(tokens), fragment_(fragment), names_(text, tokens, result_.places) {
     result_.places.resize(tokens.size());
     keywords_.resize(tokens.size(), Kw::None);
     for (size_t i = 0; i < tokens.size(); ++i) {
@@ -415,8 +416,10 @@ class Walker {
     const TokenKind kind = tokens_[i].kind;
     if (s_.mode == FileMode::Unknown) SetMode(i);
     if (kind == TokenKind::Symbol) {
+      if (SymbolIs(i, "(")) DeclaredInBrackets(i);
       CodeSymbol(i);
     } else if (kind == TokenKind::Word) {
+      Declared(i);
       CodeWord(i, KwAt(i));
       if (Top().kind == FrameKind::Section && Top().opener == Kw::Exports && KwAt(i) != Kw::Exports) {
         result_.places[i].keepSpelling = true;
@@ -1104,6 +1107,81 @@ class Walker {
     breakPending_ = true;
   }
 
+  // ---- Declared names -------------------------------------------------------------------
+
+  // The names that word i begins to declare, found before the walk moves past it.
+  void Declared(size_t i) {
+    const Kw kw = KwAt(i);
+    if (prevCode_ >= tokens_.size() && (kw == Kw::Unit || kw == Kw::Program || kw == Kw::Library ||
+                                        kw == Kw::Package)) {
+      names_.FileName(i);
+    }
+    if (kw == Kw::Property) names_.Property(i);
+    if (kw == Kw::Label && s_.atStart && DeclContext()) names_.Labels(NextCode(i));
+    if (kw == Kw::For && NextKw(i) == Kw::Var) names_.Name(NextCode(NextCode(i)));
+    if (kw == Kw::Case && InRecord()) names_.NameBeforeColon(NextCode(i));
+    if (kw == Kw::On && s_.atStart && Top().kind == FrameKind::Try && Top().tryExcept) {
+      names_.NameBeforeColon(NextCode(i));
+    }
+    if (IsRoutineWord(kw) && (s_.atStart || s_.prefixActive) && s_.paren == 0 && DeclContext()) names_.Heading(i);
+    if (!s_.atStart || s_.paren > 0) return;
+    const Frame& top = Top();
+    if (top.kind == FrameKind::Section) {
+      DeclaredInSection(i, top.opener);
+    } else if (top.kind == FrameKind::TypeBody && !top.header) {
+      names_.NameList(i, {":"});  // fields
+    } else if (top.kind == FrameKind::File && fragment_) {
+      // An include file may hold the declarations of a section that the including file opened.
+      names_.TypeName(i);
+      names_.NameList(i, {":", "="});
+    } else if (top.kind == FrameKind::Begin || top.kind == FrameKind::Try || top.kind == FrameKind::Repeat ||
+               top.kind == FrameKind::InitPart) {
+      // Delphi's inline declarations, and labels.
+      if (kw == Kw::Var) {
+        names_.NameList(NextCode(i), {":", ":="});
+      } else if (kw == Kw::Const) {
+        names_.NameList(NextCode(i), {"=", ":"});
+      } else {
+        names_.NameBeforeColon(i);
+      }
+    }
+  }
+
+  void DeclaredInSection(size_t i, Kw section) {
+    switch (section) {
+      case Kw::Var:
+      case Kw::Threadvar: names_.NameList(i, {":"}); return;
+      case Kw::Const:
+      case Kw::Resourcestring: names_.NameList(i, {"=", ":"}); return;
+      case Kw::Type: names_.TypeName(i); return;
+      default: return;
+    }
+  }
+
+  // "(" of parameters after procedure or function (a procedural type, an anonymous method),
+  // or where a type stands: an enumeration, a variant's fields.
+  void DeclaredInBrackets(size_t i) {
+    const Kw prev = PrevKw();
+    if (prev == Kw::Procedure || prev == Kw::Function) {
+      names_.Parameters(i);
+      return;
+    }
+    if (s_.inHeading) return;
+    const Frame& top = Top();
+    bool typeStands = false;
+    const bool fragmentTop = top.kind == FrameKind::File && fragment_ && s_.paren == 0;
+    if (PrevIsSymbol("=")) {
+      typeStands = (top.kind == FrameKind::Section && top.opener == Kw::Type && s_.paren == 0) || fragmentTop;
+    } else if (PrevIsSymbol(":") || prev == Kw::Of) {
+      const bool section = top.kind == FrameKind::Section &&
+                           (top.opener == Kw::Var || top.opener == Kw::Threadvar || top.opener == Kw::Const ||
+                            top.opener == Kw::Type);
+      typeStands = (section && s_.paren == 0) || fragmentTop ||
+                   (top.kind == FrameKind::TypeBody && (top.isRecord || s_.paren == 0));
+    }
+    if (typeStands) names_.TypeInParens(i);
+  }
+
   // ---- Types ----------------------------------------------------------------------------
 
   // Whether the type after opener i is only declared here: "class;", "class(TBase);",
@@ -1193,6 +1271,7 @@ class Walker {
   bool wasFinalEnd_ = false;
   bool headerAfterName_ = false;
   bool headerExpectsName_ = false;
+  DeclaredNames names_;
 };
 
 }  // namespace

@@ -10,8 +10,9 @@
 //     statement after a semicolon, a declaration section, ...).
 //   - verbatim: the token and the whitespace before it pass through as they stand (an asm
 //     body, a region between "kolvexfmt off" and "kolvexfmt on", the text after "end.").
-//   - keepSpelling: the names of an exports list keep their case, which is the exported
-//     symbol's.
+//   - keepSpelling: a name where it is declared keeps its spelling, which Free Pascal keeps
+//     in what it compiles (type information, class and unit names, external symbols; see
+//     declarations.h), and so do the names of an exports list, the exported symbols.
 //
 // Conditional compilation: each branch of {$IF...} {$ELSE} {$ENDIF} starts from the
 // structure as it stood at the {$IF...}; after {$ENDIF} the walk goes on from the end of
@@ -42,7 +43,7 @@ struct Place {
   bool unlisted : 1 = false;       // a generic's angle bracket: not spaced by the separators list
   bool exact : 1 = false;          // verbatim to the byte (an ignore region, the text after "end.");
                                    // an asm body only loses the blanks at the ends of its lines
-  bool keepSpelling : 1 = false;   // a name in an exports list: the exported symbol, spelt as written
+  bool keepSpelling : 1 = false;   // a declared name, a name in an exports list: spelt as written
 };
 static_assert(sizeof(Place) == 4);
 

@@ -88,6 +88,14 @@ std::string_view Spelling::Spell(std::string_view word) {
   return spelling;
 }
 
+std::string_view Spelling::Keep(std::string_view word) {
+  const uint64_t hash = NoCaseTable::Hash(word);
+  if (listed_.Find(word, hash) == nullptr && firstOccurrences_.Find(word, hash) == nullptr) {
+    firstOccurrences_.Add(word, hash, word);
+  }
+  return word;
+}
+
 namespace {
 
 bool EndsInBlank(const std::string& out) { return !out.empty() && (out.back() == ' ' || out.back() == '\t'); }
@@ -160,8 +168,8 @@ void WritePieces(std::string_view text, const std::vector<Token>& tokens, const 
       } else {
         AppendWithLineEnds(out, word, lineEnd);
       }
-    } else if (t.kind == TokenKind::Word && !places[i].keepSpelling) {
-      out += spelling.Spell(word);
+    } else if (t.kind == TokenKind::Word) {
+      out += places[i].keepSpelling ? spelling.Keep(word) : spelling.Spell(word);
     } else if (t.kind == TokenKind::Comment || t.kind == TokenKind::Directive) {
       AppendComment(out, word, lineEnd);
       // A comment left open runs to the end of the text: it ends there without blank lines,

@@ -1,9 +1,10 @@
 // The last stage of the modern engine: the text, from the tokens, their gaps and the words
-// list. A word gets the spelling of the words list; a word that the list does not hold
-// keeps the spelling of its first occurrence in the text, and a reserved word that it does
-// not hold is written in lowercase. Comments and directives are written as they stand,
-// without blanks at the ends of their lines; strings and verbatim text exactly as they
-// stand. Every line ends with the line end given, and no line ends in blanks.
+// list. A name where it is declared (Place::keepSpelling) is written as it stands. Any
+// other word gets the spelling of the words list; a word that the list does not hold keeps
+// the spelling of its first occurrence in the text, a declaration included, and a reserved
+// word that it does not hold is written in lowercase. Comments and directives are written
+// as they stand, without blanks at the ends of their lines; strings and verbatim text
+// exactly as they stand. Every line ends with the line end given, and no line ends in blanks.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +61,9 @@ class Spelling {
   explicit Spelling(const ListedSpellings& listed) : listed_(listed) {}
   // word: a view of the text, which stays its spelling when it is the first occurrence.
   std::string_view Spell(std::string_view word);
+  // word where it keeps its spelling (a declared name): as it stands, and the spelling of the
+  // occurrences after it when it is the first and the list does not spell it.
+  std::string_view Keep(std::string_view word);
 
  private:
   const ListedSpellings& listed_;

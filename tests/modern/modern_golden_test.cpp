@@ -31,6 +31,13 @@ void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<std::string> kSpacedSymbols = {" := ", " = ", ", ", " + ", " - ", " <> ", "; ", ": "};
 
+// Declared names are written here in small letters and used in capitals: the declaration
+// keeps its spelling, the uses take the list's.
+const std::vector<std::string> kDeclaredWords = {
+    "Count", "Value", "Kind", "Red", "Green", "Blue", "One", "Two", "Key", "Item", "Done", "Name", "Sender", "E",
+    "T", "MyUnit", "Parts", "Printf", "TKind", "TCount", "TRec", "TCls", "Typed", "Again", "First", "FValue",
+    "GetItem", "Add", "A", "Run"};
+
 const GoldenCase kCases[] = {
     {"lexer_tokens"},
     {"string_pieces", 2, 60},
@@ -61,6 +68,17 @@ const GoldenCase kCases[] = {
     {"library_file"},
     {"library_without_main_block"},
     {"exports_keep_spelling", 2, 78, false, false, true, {"Exp"}},
+    {"declared_unit_name", 2, 78, false, false, true, kDeclaredWords},
+    {"declared_in_sections", 2, 78, false, false, true, kDeclaredWords},
+    {"declared_fields", 2, 78, false, false, true, kDeclaredWords},
+    {"declared_enumerations", 2, 78, false, false, true, kDeclaredWords},
+    {"declared_routines", 2, 78, false, false, true, kDeclaredWords},
+    {"declared_properties", 2, 78, false, false, true, kDeclaredWords},
+    {"declared_parameters", 2, 78, false, false, true, kDeclaredWords},
+    {"declared_generics", 2, 78, false, false, true, kDeclaredWords},
+    {"declared_exceptions", 2, 78, false, false, true, kDeclaredWords},
+    {"declared_inline_variables", 2, 78, false, false, true, kDeclaredWords},
+    {"declared_labels", 2, 78, false, false, true, kDeclaredWords},
     {"package_file"},
     {"conditional_compilation"},
     {"include_fragment", 2, 78, false, true},

@@ -1,5 +1,5 @@
 library l;
-function Exp(x: double): double;
+function exp(x: double): double;
 begin
   Exp := x
 end;

@@ -1,0 +1,258 @@
+// The declared names: each kind of declaration read ahead from its first token.
+#include "modern/declarations.h"
+
+#include <algorithm>
+
+#include "modern/keywords.h"
+
+namespace kolvex::modern {
+
+namespace {
+
+// How far one declaration is read ahead, in code tokens. Real parameter lists, variant
+// parts and enumerations are far shorter; the bound keeps a text of unclosed brackets from
+// being read to its end once for every bracket.
+constexpr size_t kReadAhead = 8192;
+
+bool EqualsLowercase(std::string_view word, std::string_view lower) {
+  if (word.size() != lower.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const char c = word[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+DeclaredNames::DeclaredNames(std::string_view text, const std::vector<Token>& tokens, std::vector<Place>& places)
+    : text_(text), tokens_(tokens), places_(places) {}
+
+bool DeclaredNames::IsWord(size_t i) const { return i < tokens_.size() && tokens_[i].kind == TokenKind::Word; }
+
+bool DeclaredNames::IsName(size_t i) const { return IsWord(i) && !IsReserved(KwAt(i)); }
+
+bool DeclaredNames::SymbolIs(size_t i, std::string_view s) const {
+  return i < tokens_.size() && tokens_[i].kind == TokenKind::Symbol && TokenText(text_, tokens_, i) == s;
+}
+
+size_t DeclaredNames::NextCode(size_t i) const {
+  for (size_t j = i + 1; j < tokens_.size(); ++j) {
+    if (tokens_[j].kind != TokenKind::Comment && tokens_[j].kind != TokenKind::Directive) return j;
+  }
+  return tokens_.size();
+}
+
+void DeclaredNames::Mark(size_t i) const { places_[i].keepSpelling = true; }
+
+Kw DeclaredNames::KwAt(size_t i) const { return IsWord(i) ? KeywordOf(TokenText(text_, tokens_, i)) : Kw::None; }
+
+// const, var, out, constref before the names of a group of parameters.
+bool DeclaredNames::IsModifier(size_t i) const {
+  const Kw kw = KwAt(i);
+  if (kw == Kw::Const || kw == Kw::Var) return true;
+  if (!IsWord(i)) return false;
+  const std::string_view word = TokenText(text_, tokens_, i);
+  return EqualsLowercase(word, "out") || EqualsLowercase(word, "constref");
+}
+
+size_t DeclaredNames::AfterBrackets(size_t open) const {
+  int depth = 0;
+  size_t j = open;
+  for (size_t seen = 0; j < tokens_.size() && seen < kReadAhead; j = NextCode(j), ++seen) {
+    if (SymbolIs(j, "(") || SymbolIs(j, "[")) ++depth;
+    if ((SymbolIs(j, ")") || SymbolIs(j, "]")) && --depth == 0) return NextCode(j);
+  }
+  return tokens_.size();
+}
+
+void DeclaredNames::FileName(size_t i) const {
+  for (size_t j = NextCode(i); IsName(j); j = NextCode(NextCode(j))) {
+    Mark(j);
+    if (!SymbolIs(NextCode(j), ".")) return;
+  }
+}
+
+void DeclaredNames::NameList(size_t i, std::initializer_list<std::string_view> ends) const {
+  size_t j = i;
+  for (size_t seen = 0;; ++seen) {
+    if (!IsName(j) || seen >= kReadAhead) return;
+    const size_t k = NextCode(j);
+    if (SymbolIs(k, ",")) {
+      j = NextCode(k);
+      continue;
+    }
+    if (std::none_of(ends.begin(), ends.end(), [&](std::string_view end) { return SymbolIs(k, end); })) return;
+    break;
+  }
+  for (j = i; IsName(j); j = NextCode(NextCode(j))) {
+    Mark(j);
+    if (!SymbolIs(NextCode(j), ",")) return;
+  }
+}
+
+size_t DeclaredNames::GenericParameters(size_t open, bool& afterEquals) const {
+  afterEquals = false;
+  int depth = 1;
+  bool names = true;  // before the constraints of a group: T, U: class; V
+  size_t j = NextCode(open);
+  for (size_t seen = 0; j < tokens_.size() && seen < kReadAhead; j = NextCode(j), ++seen) {
+    if (tokens_[j].kind == TokenKind::Word) {
+      if (depth == 1 && names && IsName(j)) Mark(j);
+      continue;
+    }
+    const std::string_view s = TokenText(text_, tokens_, j);
+    if (tokens_[j].kind != TokenKind::Symbol) return j;
+    if (s == "<") {
+      ++depth;
+    } else if (s == ">" || s == ">=") {
+      --depth;
+    } else if (s == ">>") {
+      depth -= 2;
+    } else if (s == ":" && depth == 1) {
+      names = false;
+    } else if (s == ";" && depth == 1) {
+      names = true;
+    } else if (s != "," && s != "." && s != ":" && s != ";") {
+      return j;
+    }
+    if (depth <= 0) {
+      afterEquals = s == ">=";
+      return NextCode(j);
+    }
+  }
+  return j;
+}
+
+void DeclaredNames::TypeName(size_t i) const {
+  if (!IsName(i)) return;
+  size_t k = NextCode(i);
+  bool afterEquals = false;
+  if (SymbolIs(k, "<")) k = GenericParameters(k, afterEquals);
+  if (afterEquals || SymbolIs(k, "=")) Mark(i);
+}
+
+void DeclaredNames::Labels(size_t i) const {
+  for (size_t j = i, seen = 0; j < tokens_.size() && seen < kReadAhead; j = NextCode(j), ++seen) {
+    if (IsName(j)) {
+      Mark(j);
+    } else if (tokens_[j].kind != TokenKind::Number && !SymbolIs(j, ",")) {
+      return;
+    }
+  }
+}
+
+void DeclaredNames::Name(size_t i) const {
+  if (IsName(i)) Mark(i);
+}
+
+void DeclaredNames::NameBeforeColon(size_t i) const {
+  if (IsName(i) && SymbolIs(NextCode(i), ":")) Mark(i);
+}
+
+void DeclaredNames::Heading(size_t i) const {
+  const bool isOperator = KwAt(i) == Kw::Operator;
+  size_t j = NextCode(i);
+  if (isOperator && !IsName(j)) {
+    j = NextCode(j);  // the operator: + := and the like (Delphi's class operator has a name: Add)
+  } else {
+    size_t last = tokens_.size();
+    while (IsName(j)) {
+      last = j;
+      j = NextCode(j);
+      bool afterEquals = false;
+      if (SymbolIs(j, "<")) j = GenericParameters(j, afterEquals);
+      if (!SymbolIs(j, ".")) break;
+      j = NextCode(j);
+    }
+    if (last < tokens_.size()) Mark(last);
+  }
+  if (SymbolIs(j, "(")) {
+    Parameters(j);
+    j = AfterBrackets(j);
+  }
+  if (isOperator) NameBeforeColon(j);  // operator + (a, b: T) r: T
+}
+
+size_t DeclaredNames::NextGroup(size_t i, std::string_view closer) const {
+  int depth = 0;
+  for (size_t j = i, seen = 0; j < tokens_.size() && seen < kReadAhead; j = NextCode(j), ++seen) {
+    if (SymbolIs(j, "(") || SymbolIs(j, "[")) {
+      ++depth;
+    } else if (SymbolIs(j, ")") || SymbolIs(j, "]")) {
+      if (depth == 0) return SymbolIs(j, closer) ? j : tokens_.size();
+      --depth;
+    } else if (depth == 0 && SymbolIs(j, ";")) {
+      return NextCode(j);
+    } else if (tokens_[j].kind == TokenKind::Word) {
+      // Words that end the declaration or the block: the bracket was left open.
+      const Kw kw = KwAt(j);
+      if (kw == Kw::Begin || kw == Kw::Implementation || kw == Kw::Initialization || kw == Kw::Finalization) {
+        return tokens_.size();
+      }
+    }
+  }
+  return tokens_.size();
+}
+
+void DeclaredNames::Group(size_t i, std::string_view closer) const {
+  size_t j = i;
+  if (SymbolIs(j, "[")) j = AfterBrackets(j);  // an attribute: [ref] const a
+  if (IsModifier(j) && IsWord(NextCode(j))) j = NextCode(j);
+  if (SymbolIs(j, "[")) j = AfterBrackets(j);
+  if (KwAt(j) == Kw::Case) {
+    NameBeforeColon(NextCode(j));  // a variant part among fields: case Tag: T of
+    return;
+  }
+  NameList(j, {":", ";", closer});
+}
+
+void DeclaredNames::Parameters(size_t open) const {
+  const std::string_view closer = SymbolIs(open, "[") ? "]" : ")";
+  for (size_t j = NextCode(open); j < tokens_.size() && !SymbolIs(j, closer);) {
+    Group(j, closer);
+    j = NextGroup(j, closer);
+  }
+}
+
+void DeclaredNames::Property(size_t i) const {
+  const size_t j = NextCode(i);
+  if (!IsName(j)) return;
+  Mark(j);
+  if (SymbolIs(NextCode(j), "[")) Parameters(NextCode(j));
+}
+
+bool DeclaredNames::Enumeration(size_t open) const {
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool mark = pass == 1;
+    size_t j = NextCode(open);
+    for (size_t seen = 0;; ++seen) {
+      if (!IsName(j) || seen >= kReadAhead) return false;
+      if (mark) Mark(j);
+      size_t k = NextCode(j);
+      if (SymbolIs(k, "=") || SymbolIs(k, ":=")) {
+        // The value of a: up to the comma or bracket that ends it.
+        int depth = 0;
+        for (k = NextCode(k); k < tokens_.size() && seen < kReadAhead; k = NextCode(k), ++seen) {
+          if (SymbolIs(k, "(") || SymbolIs(k, "[")) ++depth;
+          if ((SymbolIs(k, ")") || SymbolIs(k, "]")) && depth-- == 0) break;
+          if ((SymbolIs(k, ",") && depth == 0) || SymbolIs(k, ";")) break;
+        }
+      }
+      if (SymbolIs(k, ")")) break;
+      if (!SymbolIs(k, ",")) return false;
+      j = NextCode(k);
+    }
+  }
+  return true;
+}
+
+void DeclaredNames::TypeInParens(size_t open) const {
+  if (Enumeration(open)) return;
+  for (size_t j = NextCode(open); j < tokens_.size() && !SymbolIs(j, ")");) {
+    Group(j, ")");
+    j = NextGroup(j, ")");
+  }
+}
+
+}  // namespace kolvex::modern

@@ -1,0 +1,81 @@
+// The names that a declaration declares, for the structure walk. Free Pascal keeps the
+// spelling of a declared name in what it compiles: the type information of published
+// members, enumeration values and the parameters of procedural types, a class's name, a
+// unit's name and interface checksum, the symbol of an external routine. So the name where
+// it is declared keeps its spelling (Place::keepSpelling), and only its other occurrences
+// follow the words list.
+//
+// The walk knows where a declaration begins (a section's next declaration, a member of a
+// type, a routine heading, a bracket in a type's place); each function here reads ahead from
+// that token over the declaration's own grammar and marks the names it declares. Reading
+// ahead stops at the first token that does not fit, so text that is not a declaration marks
+// nothing, and a use marked by mistake only keeps its spelling.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "modern/keywords.h"
+#include "modern/lexer.h"
+#include "modern/structure.h"
+
+namespace kolvex::modern {
+
+class DeclaredNames {
+ public:
+  DeclaredNames(std::string_view text, const std::vector<Token>& tokens, std::vector<Place>& places);
+
+  // The name of a unit, program, library or package after its word i: a.b.c.
+  void FileName(size_t i) const;
+  // A list "a, b" from name i, when what follows it is one of ends: ":" of a variable or
+  // field, "=" of a constant, ":=" of a Delphi inline variable.
+  void NameList(size_t i, std::initializer_list<std::string_view> ends) const;
+  // A type's name i with its generic parameters, before its "=": TList<T, U: class> =.
+  void TypeName(size_t i) const;
+  // The names of a label section from its first label i up to its semicolon.
+  void Labels(size_t i) const;
+  // Name i: for var i := ..., for var x in ...
+  void Name(size_t i) const;
+  // Name i when the next token is ":": on E: Exception, a record's case Tag: T of, a
+  // statement's label.
+  void NameBeforeColon(size_t i) const;
+  // A routine heading from its word i (procedure, function, constructor, destructor,
+  // operator): the last name of A.B<T>.C, its generic parameters, its parameters and an
+  // operator's result name.
+  void Heading(size_t i) const;
+  // The parameters from bracket open, "(" or a property's "[", to its closing bracket:
+  // (const a, b: T; var c; out d: T = 1).
+  void Parameters(size_t open) const;
+  // A property from its word i: its name and index parameters.
+  void Property(size_t i) const;
+  // "(" where a type may stand: the values of an enumeration (a, b = 2, c), or the fields
+  // of a record's variant (a, b: T; case c: T of ...).
+  void TypeInParens(size_t open) const;
+
+ private:
+  bool IsWord(size_t i) const;
+  bool IsName(size_t i) const;  // a word that is not reserved
+  Kw KwAt(size_t i) const;
+  bool IsModifier(size_t i) const;
+  bool SymbolIs(size_t i, std::string_view s) const;
+  size_t NextCode(size_t i) const;
+  // The token after the bracket that closes the one at open (same nesting of ( and [).
+  size_t AfterBrackets(size_t open) const;
+  // The generic parameters from "<" to its ">": marks their names, returns the token after
+  // the ">" (for ">=", the "=" glued to it: afterEquals).
+  size_t GenericParameters(size_t open, bool& afterEquals) const;
+  // Marks the names of one group of a list of parameters or fields, from its first token i.
+  void Group(size_t i, std::string_view closer) const;
+  // The token after the group that starts at i: after its ";" at this depth, or the closer.
+  size_t NextGroup(size_t i, std::string_view closer) const;
+  bool Enumeration(size_t open) const;
+  void Mark(size_t i) const;
+
+  std::string_view text_;
+  const std::vector<Token>& tokens_;
+  std::vector<Place>& places_;
+};
+
+}  // namespace kolvex::modern

@@ -1,0 +1,25 @@
+type
+  trec = record
+    count, value: Integer;
+    case kind: Byte of
+    0: (item: Integer);
+    1: (key: Char; case Boolean of True: (name: Pointer));
+  end;
+  tobj = object
+    count: Integer;
+  end;
+  tcls = class
+    private
+      value: Integer;
+      class var count: Integer;
+    public
+      const
+        key = 1;
+      type
+        tkind = (red, green);
+  end;
+var
+  r: TRec;
+begin
+  r.Count := r.Value + r.Kind + r.Item + Ord(r.Key) + TCls.Key;
+end.

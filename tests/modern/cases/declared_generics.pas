@@ -1,0 +1,12 @@
+{$mode delphi}
+type
+tlist<t, item: class> = class
+value: T;
+end;
+tpair<t>=class end;
+function first<t>(const value: T): T;
+begin
+FIRST := VALUE;
+end;
+begin
+end.

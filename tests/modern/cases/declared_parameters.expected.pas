@@ -1,0 +1,18 @@
+type
+  tnotify = procedure(sender: TObject) of object;
+  tfunc = function(const value: Integer; var count): Boolean;
+  tref = reference to procedure(key: Integer);
+var
+  handler: procedure(name: string) of object;
+procedure run(const value, count: Integer; constref item: Integer;
+  out key: Integer; var name);
+begin
+  Key := Value + Count + Item;
+end;
+begin
+  Run(1, 2, 3, k, n);
+  p := procedure(done: Integer)
+    begin
+      writeln(Done);
+    end;
+end.
