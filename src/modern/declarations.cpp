@@ -247,6 +247,15 @@ bool DeclaredNames::Enumeration(size_t open) const {
   return true;
 }
 
+bool DeclaredNames::AfterDeclaredName(size_t i) const {
+  for (size_t j = i; j-- > 0;) {
+    if (tokens_[j].kind != TokenKind::Comment && tokens_[j].kind != TokenKind::Directive) {
+      return places_[j].keepSpelling;
+    }
+  }
+  return false;
+}
+
 void DeclaredNames::TypeInParens(size_t open) const {
   if (Enumeration(open)) return;
   for (size_t j = NextCode(open); j < tokens_.size() && !SymbolIs(j, ")");) {

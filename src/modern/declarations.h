@@ -50,6 +50,9 @@ class DeclaredNames {
   void Parameters(size_t open) const;
   // A property from its word i: its name and index parameters.
   void Property(size_t i) const;
+  // Whether the code token before i is a name marked as declared: TKind = of a type, not
+  // T = of a typed constant.
+  bool AfterDeclaredName(size_t i) const;
   // "(" where a type may stand: the values of an enumeration (a, b = 2, c), or the fields
   // of a record's variant (a, b: T; case c: T of ...).
   void TypeInParens(size_t open) const;

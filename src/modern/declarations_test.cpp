@@ -15,13 +15,14 @@ struct Declared {
   const char* name;
   const char* text;
   const char* marked;  // the words that keep their spelling, in order, each followed by a blank
+  bool fragment = false;
 };
 
 void PrintTo(const Declared& d, std::ostream* os) { *os << d.name; }
 
-std::string Marked(const std::string& text) {
+std::string Marked(const std::string& text, bool fragment) {
   const std::vector<Token> tokens = Lex(text);
-  const Structure s = AnalyzeStructure(text, tokens, false);
+  const Structure s = AnalyzeStructure(text, tokens, fragment);
   EXPECT_FALSE(s.problem);
   std::string marked;
   for (size_t i = 0; i < tokens.size(); ++i) {
@@ -33,7 +34,7 @@ std::string Marked(const std::string& text) {
 class DeclaredNamesTest : public ::testing::TestWithParam<Declared> {};
 
 TEST_P(DeclaredNamesTest, MarksTheDeclaredNamesAndNoUse) {
-  EXPECT_EQ(Marked(GetParam().text), GetParam().marked) << GetParam().text;
+  EXPECT_EQ(Marked(GetParam().text, GetParam().fragment), GetParam().marked) << GetParam().text;
 }
 
 const Declared kDeclared[] = {
@@ -64,6 +65,8 @@ const Declared kDeclared[] = {
     {"AnonymousMethod", "begin f(procedure(x: T) begin g(x) end); end.", "x "},
     {"EachBranchOfAConditional", "type {$IFDEF A} c = class(TA) {$ELSE} c = class(TB) {$ENDIF} f: T; end; begin end.",
      "c c f "},
+    {"IncludeFileInsideASection", "PUri = ^TURI; TUri = record a: Byte; end; k: (x, y); c = 1; d: T = (x: 1);",
+     "PUri TUri a k x y c d ", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DeclaredNamesTest, ::testing::ValuesIn(kDeclared),

@@ -1171,7 +1171,9 @@ class Walker {
     bool typeStands = false;
     const bool fragmentTop = top.kind == FrameKind::File && fragment_ && s_.paren == 0;
     if (PrevIsSymbol("=")) {
-      typeStands = (top.kind == FrameKind::Section && top.opener == Kw::Type && s_.paren == 0) || fragmentTop;
+      // In an include file's declarations, after a name declared just before (not "c: T = (").
+      typeStands = (top.kind == FrameKind::Section && top.opener == Kw::Type && s_.paren == 0) ||
+                   (fragmentTop && names_.AfterDeclaredName(prevCode_));
     } else if (PrevIsSymbol(":") || prev == Kw::Of) {
       const bool section = top.kind == FrameKind::Section &&
                            (top.opener == Kw::Var || top.opener == Kw::Threadvar || top.opener == Kw::Const ||
