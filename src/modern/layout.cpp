@@ -51,7 +51,11 @@ class Layout {
 
   std::vector<Gap> Run() {
     std::vector<Gap> gaps(tokens_.size());
-    for (size_t i = 0; i < tokens_.size(); ++i) gaps[i] = GapBefore(i);
+    for (size_t i = 0; i < tokens_.size(); ++i) {
+      gaps[i] = GapBefore(i);
+      gaps[i].exact = places_[i].exact;
+      gaps[i].keepSpelling = places_[i].keepSpelling;
+    }
     return gaps;
   }
 

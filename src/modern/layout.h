@@ -18,12 +18,17 @@
 
 namespace kolvex::modern {
 
-// The whitespace before one token.
+// The whitespace before one token, and the rest of its place that the writer needs, so
+// that the places need not be kept while the text is written. Four bytes, one for every
+// token of the text.
 struct Gap {
   uint16_t spaces = 0;   // after the line breaks: the indentation, or the blanks between tokens
   uint8_t newlines = 0;  // 0: on the line of the token before; 2: one blank line between
-  bool verbatim = false;  // the input's whitespace as it stands
+  bool verbatim : 1 = false;      // the token and the input's whitespace before it as they stand
+  bool exact : 1 = false;         // Place::exact
+  bool keepSpelling : 1 = false;  // Place::keepSpelling
 };
+static_assert(sizeof(Gap) == 4);
 
 // The separators list: each entry is a symbol with the spaces that belong around it
 // ("_:=_" in the file, " := " here). Of two entries for the same symbol the first counts.

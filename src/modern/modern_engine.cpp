@@ -27,9 +27,11 @@ std::optional<Problem> RunStages(std::string_view source, const ModernSettings& 
   std::vector<Gap> gaps = LayOut(source, tokens, structure.places, lists.SeparatorsList(),
                                  LayoutSettings{settings.tabSize, settings.hardSpaces});
   BreakLongLines(source, tokens, structure.places, gaps, settings.maxLineLength, settings.tabSize);
+  // The gaps hold what the writer needs of the places: their room is given back first.
+  std::vector<Place>().swap(structure.places);
   Spelling spelling(lists.Words());
   TokenCheck check(source, tokens, nestBraces);
-  WriteText(source, tokens, structure.places, gaps, spelling, settings.lineEnd, [&](std::string_view piece) {
+  WriteText(source, tokens, gaps, spelling, settings.lineEnd, [&](std::string_view piece) {
     check.Add(piece);
     handOn(piece);
   });

@@ -142,9 +142,8 @@ void HandOnLines(std::string& out, const TextPieces& handOn) {
 
 // The text written from the tokens into out, which is handed on whenever it grows past a
 // piece, before the next token's gap.
-void WritePieces(std::string_view text, const std::vector<Token>& tokens, const std::vector<Place>& places,
-                 const std::vector<Gap>& gaps, Spelling& spelling, std::string_view lineEnd, std::string& out,
-                 const TextPieces& handOn) {
+void WritePieces(std::string_view text, const std::vector<Token>& tokens, const std::vector<Gap>& gaps,
+                 Spelling& spelling, std::string_view lineEnd, std::string& out, const TextPieces& handOn) {
   size_t handOnAt = kPieceSize;
   for (size_t i = 0; i < tokens.size(); ++i) {
     if (out.size() >= handOnAt) {
@@ -156,20 +155,20 @@ void WritePieces(std::string_view text, const std::vector<Token>& tokens, const 
     const Gap& gap = gaps[i];
     const uint32_t from = i == 0 ? 0 : tokens[i - 1].end;
     if (gap.verbatim) {
-      AppendWithLineEnds(out, text.substr(from, t.begin - from), lineEnd, !places[i].exact);
+      AppendWithLineEnds(out, text.substr(from, t.begin - from), lineEnd, !gap.exact);
     } else {
       for (int n = 0; n < gap.newlines; ++n) out += lineEnd;
       out.append(gap.spaces, ' ');
     }
     const std::string_view word = text.substr(t.begin, t.end - t.begin);
-    if (places[i].verbatim) {
+    if (gap.verbatim) {
       if (t.kind == TokenKind::String) {
         out += word;
       } else {
         AppendWithLineEnds(out, word, lineEnd);
       }
     } else if (t.kind == TokenKind::Word) {
-      out += places[i].keepSpelling ? spelling.Keep(word) : spelling.Spell(word);
+      out += gap.keepSpelling ? spelling.Keep(word) : spelling.Spell(word);
     } else if (t.kind == TokenKind::Comment || t.kind == TokenKind::Directive) {
       AppendComment(out, word, lineEnd);
       // A comment left open runs to the end of the text: it ends there without blank lines,
@@ -185,7 +184,7 @@ void WritePieces(std::string_view text, const std::vector<Token>& tokens, const 
   }
   if (tokens.empty()) return;
   const Token& last = tokens.back();
-  if (places.back().verbatim) {
+  if (gaps.back().verbatim) {
     // The text after "end." passes through to its end.
     AppendWithLineEnds(out, text.substr(last.end), lineEnd);
     return;
@@ -197,20 +196,12 @@ void WritePieces(std::string_view text, const std::vector<Token>& tokens, const 
 
 }  // namespace
 
-void WriteText(std::string_view text, const std::vector<Token>& tokens, const std::vector<Place>& places,
-               const std::vector<Gap>& gaps, Spelling& spelling, std::string_view lineEnd, const TextPieces& handOn) {
+void WriteText(std::string_view text, const std::vector<Token>& tokens, const std::vector<Gap>& gaps,
+               Spelling& spelling, std::string_view lineEnd, const TextPieces& handOn) {
   std::string out;
   out.reserve(kPieceSize + kPieceSize / 4);
-  WritePieces(text, tokens, places, gaps, spelling, lineEnd, out, handOn);
+  WritePieces(text, tokens, gaps, spelling, lineEnd, out, handOn);
   if (!out.empty()) handOn(out);
-}
-
-std::string WriteText(std::string_view text, const std::vector<Token>& tokens, const std::vector<Place>& places,
-                      const std::vector<Gap>& gaps, Spelling& spelling, std::string_view lineEnd) {
-  std::string whole;
-  whole.reserve(text.size() + text.size() / 8 + 16);
-  WriteText(text, tokens, places, gaps, spelling, lineEnd, [&whole](std::string_view piece) { whole.append(piece); });
-  return whole;
 }
 
 }  // namespace kolvex::modern

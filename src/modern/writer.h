@@ -82,11 +82,7 @@ void AppendComment(std::string& out, std::string_view comment, std::string_view 
 using TextPieces = std::function<void(std::string_view piece)>;
 
 // The text handed on as it is written, a piece at a time, so that it is never kept whole.
-void WriteText(std::string_view text, const std::vector<Token>& tokens, const std::vector<Place>& places,
-               const std::vector<Gap>& gaps, Spelling& spelling, std::string_view lineEnd, const TextPieces& handOn);
-
-// The whole text at once.
-std::string WriteText(std::string_view text, const std::vector<Token>& tokens, const std::vector<Place>& places,
-                      const std::vector<Gap>& gaps, Spelling& spelling, std::string_view lineEnd);
+void WriteText(std::string_view text, const std::vector<Token>& tokens, const std::vector<Gap>& gaps,
+               Spelling& spelling, std::string_view lineEnd, const TextPieces& handOn);
 
 }  // namespace kolvex::modern
