@@ -60,9 +60,24 @@ class Breaker {
     return !places_[i].noBreakBefore && !places_[i].verbatim && !gaps_[i].verbatim && !tokens_[i - 1].spansLines;
   }
 
+  // The first token of the next line when the line that starts at token start fits even
+  // counted in bytes, which are never fewer than its characters; 0 when it may not. Most
+  // lines fit, and are passed over without counting their characters.
+  size_t FitsInBytes(size_t start) const {
+    if (gaps_[start].verbatim || tokens_[start].spansLines) return 0;
+    size_t column = gaps_[start].spaces + (tokens_[start].end - tokens_[start].begin);
+    size_t i = start + 1;
+    for (; i < tokens_.size() && !StartsLine(i); ++i) {
+      if (gaps_[i].verbatim || tokens_[i].spansLines) return 0;
+      column += gaps_[i].spaces + (tokens_[i].end - tokens_[i].begin);
+    }
+    return column <= max_ ? i : 0;
+  }
+
   // Lays out the line that starts at token start, breaking it where it is too long; the
   // first token of the next line.
   size_t BreakLine(size_t start) {
+    if (const size_t next = FitsInBytes(start)) return next;
     size_t column = GapWidth(start, 0) + Width(start);
     if (tokens_[start].spansLines) column = CharacterCount(LastLine(Text(start)));
     size_t candidate = 0;  // 0: none yet
