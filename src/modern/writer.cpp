@@ -46,7 +46,7 @@ const std::string_view* NoCaseTable::Find(std::string_view word, uint64_t hash) 
   for (size_t k = hash & mask;; k = (k + 1) & mask) {
     const Slot& slot = slots_[k];
     if (slot.word.empty()) return nullptr;
-    if (slot.hash == hash && SameIgnoringCase(slot.word, word)) return &slot.spelling;
+    if (slot.hash == hash && (slot.word == word || SameIgnoringCase(slot.word, word))) return &slot.spelling;
   }
 }
 
@@ -78,20 +78,26 @@ ListedSpellings::ListedSpellings(const std::vector<std::string>& entries) {
   }
 }
 
+// A word met before is answered by the text's own table alone, which holds the words list's
+// spelling of it too.
 std::string_view Spelling::Spell(std::string_view word) {
   const uint64_t hash = NoCaseTable::Hash(word);
-  if (const std::string_view* listed = listed_.Find(word, hash)) return *listed;
-  if (const std::string_view* first = firstOccurrences_.Find(word, hash)) return *first;
+  if (const std::string_view* known = known_.Find(word, hash)) return *known;
   std::string_view spelling = word;
-  if (IsReserved(KeywordOf(word))) spelling = lowercase_.emplace_back(AsciiLower(word));
-  firstOccurrences_.Add(word, hash, spelling);
+  if (const std::string_view* listed = listed_.Find(word, hash)) {
+    spelling = *listed;
+  } else if (IsReserved(KeywordOf(word))) {
+    spelling = lowercase_.emplace_back(AsciiLower(word));
+  }
+  known_.Add(word, hash, spelling);
   return spelling;
 }
 
 std::string_view Spelling::Keep(std::string_view word) {
   const uint64_t hash = NoCaseTable::Hash(word);
-  if (listed_.Find(word, hash) == nullptr && firstOccurrences_.Find(word, hash) == nullptr) {
-    firstOccurrences_.Add(word, hash, word);
+  if (known_.Find(word, hash) == nullptr) {
+    const std::string_view* listed = listed_.Find(word, hash);
+    known_.Add(word, hash, listed != nullptr ? *listed : word);
   }
   return word;
 }

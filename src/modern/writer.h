@@ -67,7 +67,7 @@ class Spelling {
 
  private:
   const ListedSpellings& listed_;
-  NoCaseTable firstOccurrences_;
+  NoCaseTable known_;  // the words met so far, with the spelling they were given
   std::deque<std::string> lowercase_;  // the spellings of the reserved words met, which the text lacks
 };
 
