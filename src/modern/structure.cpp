@@ -86,6 +86,16 @@ std::string Upper(std::string_view word) {
   return upper;
 }
 
+// Whether text is lower in ASCII lowercase; most comments are told apart by their length.
+bool IsLowercaseOf(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[k]) return false;
+  }
+  return true;
+}
+
 const char* OpenerName(Kw kw) {
   switch (kw) {
     case Kw::Begin: return "BEGIN";
@@ -123,6 +133,13 @@ bool IsOperatorWord(Kw kw) {
   return kw == Kw::And || kw == Kw::Or || kw == Kw::Xor || kw == Kw::Not || kw == Kw::Div || kw == Kw::Mod ||
          kw == Kw::Shl || kw == Kw::Shr || kw == Kw::In || kw == Kw::Is || kw == Kw::As || kw == Kw::Then ||
          kw == Kw::Do || kw == Kw::Of || kw == Kw::To || kw == Kw::Downto || kw == Kw::Else;
+}
+
+// A symbol, one or two characters, as one number: the walk compares symbols at nearly every
+// token, and a number is compared at once.
+constexpr uint16_t Sym(std::string_view symbol) {
+  const auto first = static_cast<unsigned char>(symbol[0]);
+  return static_cast<uint16_t>(symbol.size() > 1 ? first | static_cast<unsigned char>(symbol[1]) << 8 : first);
 }
 
 class Walker {
@@ -172,7 +189,9 @@ class Walker {
     return tokens_[i].kind != TokenKind::Comment && tokens_[i].kind != TokenKind::Directive;
   }
   Kw KwAt(size_t i) const { return keywords_[i]; }
-  bool SymbolIs(size_t i, std::string_view s) const { return tokens_[i].kind == TokenKind::Symbol && Text(i) == s; }
+  // The symbol of token i (see Sym), or 0 for a token that is no symbol.
+  uint16_t SymbolAt(size_t i) const { return tokens_[i].kind == TokenKind::Symbol ? Sym(Text(i)) : 0; }
+  bool SymbolIs(size_t i, std::string_view s) const { return SymbolAt(i) == Sym(s); }
   // The next code token after i, or tokens_.size().
   size_t NextCode(size_t i) const {
     for (size_t j = i + 1; j < tokens_.size(); ++j) {
@@ -359,14 +378,10 @@ class Walker {
     }
     while (!body.empty() && IsBlank(static_cast<unsigned char>(body.front()))) body.remove_prefix(1);
     while (!body.empty() && IsBlank(static_cast<unsigned char>(body.back()))) body.remove_suffix(1);
-    std::string lower(body);
-    for (char& c : lower) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
     // The off comment itself is laid out; the on comment is part of the region.
-    if (!ignoring_ && lower == "kolvexfmt off") {
+    if (!ignoring_ && IsLowercaseOf(body, "kolvexfmt off")) {
       ignoring_ = true;
-    } else if (ignoring_ && lower == "kolvexfmt on") {
+    } else if (ignoring_ && IsLowercaseOf(body, "kolvexfmt on")) {
       ignoring_ = false;
     }
   }
@@ -444,34 +459,34 @@ class Walker {
   bool PrevIsSymbol(std::string_view s) const { return prevCode_ < tokens_.size() && SymbolIs(prevCode_, s); }
 
   void CodeSymbol(size_t i) {
-    const std::string_view s = Text(i);
-    if (s == ";") {
+    const uint16_t s = SymbolAt(i);
+    if (s == Sym(";")) {
       Semicolon(i);
-    } else if (s == "(" || s == "[") {
-      if (s == "[" && s_.atStart && s_.paren == 0 && DeclContext()) s_.attribute = true;
+    } else if (s == Sym("(") || s == Sym("[")) {
+      if (s == Sym("[") && s_.atStart && s_.paren == 0 && DeclContext()) s_.attribute = true;
       Ordinary(i);
       ++s_.paren;
       MarkNoBreakAfter(i);
-    } else if (s == ")" || s == "]") {
+    } else if (s == Sym(")") || s == Sym("]")) {
       Ordinary(i);
       result_.places[i].noBreakBefore = true;
       if (s_.paren > 0) --s_.paren;
-      if (s == "]" && s_.paren == 0 && s_.attribute) {
+      if (s == Sym("]") && s_.paren == 0 && s_.attribute) {
         s_.attribute = false;
         s_.atStart = true;  // what the attribute stands before begins as a declaration does
       }
-    } else if (s == ":" && s_.paren == 0 && Top().kind == FrameKind::Case && Top().caseLabel) {
+    } else if (s == Sym(":") && s_.paren == 0 && Top().kind == FrameKind::Case && Top().caseLabel) {
       Ordinary(i);
       CaseLabelEnd(i);
-    } else if (s == "." && wasFinalEnd_) {
+    } else if (s == Sym(".") && wasFinalEnd_) {
       Ordinary(i);
       result_.places[i].noBreakBefore = true;
       s_.stop = true;
     } else {
-      if (s == "<") Generic(i);
+      if (s == Sym("<")) Generic(i);
       Ordinary(i);
-      if (s == "," || s == "." || s == ":" || s == "..") result_.places[i].noBreakBefore = true;
-      if (s == "." || s == "@" || s == "^") MarkNoBreakAfter(i);
+      if (s == Sym(",") || s == Sym(".") || s == Sym(":") || s == Sym("..")) result_.places[i].noBreakBefore = true;
+      if (s == Sym(".") || s == Sym("@") || s == Sym("^")) MarkNoBreakAfter(i);
     }
   }
 
@@ -494,15 +509,15 @@ class Walker {
         continue;
       }
       if (kind != TokenKind::Symbol) return;
-      const std::string_view s = Text(j);
-      if (s == "<") {
+      const uint16_t s = SymbolAt(j);
+      if (s == Sym("<")) {
         ++depth;
-      } else if (s == ">" || s == ">>") {
-        depth -= s == ">" ? 1 : 2;
-      } else if (s != "," && s != "." && s != ":" && s != ";") {
+      } else if (s == Sym(">") || s == Sym(">>")) {
+        depth -= s == Sym(">") ? 1 : 2;
+      } else if (s != Sym(",") && s != Sym(".") && s != Sym(":") && s != Sym(";")) {
         return;
       }
-      if (s == "<" || s == ">" || s == ">>") brackets.push_back(j);
+      if (s == Sym("<") || s == Sym(">") || s == Sym(">>")) brackets.push_back(j);
       if (depth <= 0) break;
     }
     if (depth > 0) return;
