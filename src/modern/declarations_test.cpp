@@ -65,6 +65,8 @@ const Declared kDeclared[] = {
     {"AnonymousMethod", "begin f(procedure(x: T) begin g(x) end); end.", "x "},
     {"EachBranchOfAConditional", "type {$IFDEF A} c = class(TA) {$ELSE} c = class(TB) {$ENDIF} f: T; end; begin end.",
      "c c f "},
+    {"ExternalClass", "type c = class external 'java.lang' name 'Object' constructor create(); f: T; end; begin end.",
+     "c create f "},
     {"IncludeFileInsideASection", "PUri = ^TURI; TUri = record a: Byte; end; k: (x, y); c = 1; d: T = (x: 1);",
      "PUri TUri a k x y c d ", true},
 };

@@ -1244,7 +1244,7 @@ class Walker {
     headerExpectsName_ = false;
   }
 
-  // The heading of a type: its ancestors, "abstract", "helper for T", "external name 'x'".
+  // The heading of a type: its ancestors, "abstract", "helper for T", "external 'lib' name 'x'".
   // Whether token i belongs to it; the first token that does not is the first member, on a
   // line of its own.
   bool TypeHeader(size_t i) {
@@ -1256,7 +1256,8 @@ class Walker {
     const bool name = headerExpectsName_ && (kind == TokenKind::Word || kind == TokenKind::String);
     const bool dot = headerAfterName_ && SymbolIs(i, ".");
     const bool generic = headerAfterName_ && SymbolIs(i, "<");
-    if (!(inParens || word || name || dot || generic)) {
+    const bool library = kind == TokenKind::String && PrevKw() == Kw::External;  // class external 'java.lang'
+    if (!(inParens || word || name || dot || generic || library)) {
       Top().header = false;
       s_.atStart = true;
       breakPending_ = true;

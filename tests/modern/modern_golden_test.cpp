@@ -55,6 +55,7 @@ const GoldenCase kCases[] = {
     {"object_and_interfaces"},
     {"helpers"},
     {"objc_types"},
+    {"external_types"},
     {"forward_declarations"},
     {"routine_directives"},
     {"nested_routines"},
