@@ -67,6 +67,8 @@ const Declared kDeclared[] = {
      "c c f "},
     {"ExternalClass", "type c = class external 'java.lang' name 'Object' constructor create(); f: T; end; begin end.",
      "c create f "},
+    {"FieldsNamedLikeHeadingWords", "type r = packed record name: Byte; end; c = class abstract, sealed: Byte; end; begin end.",
+     "r name c abstract sealed "},
     {"IncludeFileInsideASection", "PUri = ^TURI; TUri = record a: Byte; end; k: (x, y); c = 1; d: T = (x: 1);",
      "PUri TUri a k x y c d ", true},
 };

@@ -1251,8 +1251,10 @@ class Walker {
     const Kw kw = KwAt(i);
     const TokenKind kind = tokens_[i].kind;
     const bool inParens = s_.paren > 0 || SymbolIs(i, "(");
-    const bool word = kw == Kw::Abstract || kw == Kw::Sealed || kw == Kw::Helper || kw == Kw::For ||
-                      kw == Kw::External || kw == Kw::Name;
+    // A field of that name ("name: string", "abstract, sealed: Boolean") is the first member.
+    const bool field = NextIsSymbol(i, ":") || NextIsSymbol(i, ",");
+    const bool word = (kw == Kw::Abstract || kw == Kw::Sealed || kw == Kw::Helper || kw == Kw::For ||
+                       kw == Kw::External || kw == Kw::Name) && !field;
     const bool name = headerExpectsName_ && (kind == TokenKind::Word || kind == TokenKind::String);
     const bool dot = headerAfterName_ && SymbolIs(i, ".");
     const bool generic = headerAfterName_ && SymbolIs(i, "<");
