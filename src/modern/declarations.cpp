@@ -2,6 +2,7 @@
 #include "modern/declarations.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "modern/keywords.h"
 
@@ -14,6 +15,12 @@ namespace {
 // being read to its end once for every bracket.
 constexpr size_t kReadAhead = 8192;
 
+// A symbol of one or two characters as one number, compared without a string comparison.
+constexpr uint16_t SymbolCode(std::string_view symbol) {
+  const auto first = static_cast<unsigned char>(symbol[0]);
+  return static_cast<uint16_t>(symbol.size() > 1 ? first | static_cast<unsigned char>(symbol[1]) << 8 : first);
+}
+
 bool EqualsLowercase(std::string_view word, std::string_view lower) {
   if (word.size() != lower.size()) return false;
   for (size_t i = 0; i < word.size(); ++i) {
@@ -25,16 +32,19 @@ bool EqualsLowercase(std::string_view word, std::string_view lower) {
 
 }  // namespace
 
-DeclaredNames::DeclaredNames(std::string_view text, const std::vector<Token>& tokens, std::vector<Place>& places)
-    : text_(text), tokens_(tokens), places_(places) {}
+DeclaredNames::DeclaredNames(std::string_view text, const std::vector<Token>& tokens, const std::vector<Kw>& keywords,
+                             std::vector<Place>& places)
+    : text_(text), tokens_(tokens), keywords_(keywords), places_(places) {}
 
 bool DeclaredNames::IsWord(size_t i) const { return i < tokens_.size() && tokens_[i].kind == TokenKind::Word; }
 
 bool DeclaredNames::IsName(size_t i) const { return IsWord(i) && !IsReserved(KwAt(i)); }
 
-bool DeclaredNames::SymbolIs(size_t i, std::string_view s) const {
-  return i < tokens_.size() && tokens_[i].kind == TokenKind::Symbol && TokenText(text_, tokens_, i) == s;
+uint16_t DeclaredNames::SymbolAt(size_t i) const {
+  return i < tokens_.size() && tokens_[i].kind == TokenKind::Symbol ? SymbolCode(TokenText(text_, tokens_, i)) : 0;
 }
+
+bool DeclaredNames::SymbolIs(size_t i, std::string_view s) const { return SymbolAt(i) == SymbolCode(s); }
 
 size_t DeclaredNames::NextCode(size_t i) const {
   for (size_t j = i + 1; j < tokens_.size(); ++j) {
@@ -45,7 +55,7 @@ size_t DeclaredNames::NextCode(size_t i) const {
 
 void DeclaredNames::Mark(size_t i) const { places_[i].keepSpelling = true; }
 
-Kw DeclaredNames::KwAt(size_t i) const { return IsWord(i) ? KeywordOf(TokenText(text_, tokens_, i)) : Kw::None; }
+Kw DeclaredNames::KwAt(size_t i) const { return i < keywords_.size() ? keywords_[i] : Kw::None; }
 
 // const, var, out, constref before the names of a group of parameters.
 bool DeclaredNames::IsModifier(size_t i) const {
@@ -78,11 +88,14 @@ void DeclaredNames::NameList(size_t i, std::initializer_list<std::string_view> e
   for (size_t seen = 0;; ++seen) {
     if (!IsName(j) || seen >= kReadAhead) return;
     const size_t k = NextCode(j);
-    if (SymbolIs(k, ",")) {
+    const uint16_t symbol = SymbolAt(k);
+    if (symbol == SymbolCode(",")) {
       j = NextCode(k);
       continue;
     }
-    if (std::none_of(ends.begin(), ends.end(), [&](std::string_view end) { return SymbolIs(k, end); })) return;
+    if (std::none_of(ends.begin(), ends.end(), [&](std::string_view end) { return symbol == SymbolCode(end); })) {
+      return;
+    }
     break;
   }
   for (j = i; IsName(j); j = NextCode(NextCode(j))) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,9 @@ namespace kolvex::modern {
 
 class DeclaredNames {
  public:
-  DeclaredNames(std::string_view text, const std::vector<Token>& tokens, std::vector<Place>& places);
+  // keywords: the keyword of every token (Kw::None for all but words).
+  DeclaredNames(std::string_view text, const std::vector<Token>& tokens, const std::vector<Kw>& keywords,
+                std::vector<Place>& places);
 
   // The name of a unit, program, library or package after its word i: a.b.c.
   void FileName(size_t i) const;
@@ -62,6 +65,7 @@ class DeclaredNames {
   bool IsName(size_t i) const;  // a word that is not reserved
   Kw KwAt(size_t i) const;
   bool IsModifier(size_t i) const;
+  uint16_t SymbolAt(size_t i) const;  // the symbol's code (0: no symbol)
   bool SymbolIs(size_t i, std::string_view s) const;
   size_t NextCode(size_t i) const;
   // The token after the bracket that closes the one at open (same nesting of ( and [).
@@ -78,6 +82,7 @@ class DeclaredNames {
 
   std::string_view text_;
   const std::vector<Token>& tokens_;
+  const std::vector<Kw>& keywords_;
   std::vector<Place>& places_;
 };
 

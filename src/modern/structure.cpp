@@ -145,7 +145,7 @@ constexpr uint16_t Sym(std::string_view symbol) {
 class Walker {
  public:
   Walker(std::string_view text, const std::vector<Token>& tokens, bool fragment)
-      : text_(text), tokens_(tokens), fragment_(fragment), names_(text, tokens, result_.places) {
+      : text_(text), tokens_(tokens), fragment_(fragment), names_(text, tokens, keywords_, result_.places) {
     result_.places.resize(tokens.size());
     keywords_.resize(tokens.size(), Kw::None);
     for (size_t i = 0; i < tokens.size(); ++i) {
