@@ -84,9 +84,15 @@ class Scanner {
     if (!SkipBlanks()) return false;
     token.begin = static_cast<uint32_t>(pos_);
     const uint32_t firstLine = line_;
-    token.kind = ScanToken();
-    if (token.kind == TokenKind::String || token.kind == TokenKind::CharCode) token.kind = ScanStringPieces(token.kind);
-    if (token.kind == TokenKind::Directive) FollowMode(token.begin);
+    if (IsWordStart(At(pos_))) {  // most tokens: taken here, without the choice of ScanToken
+      ++pos_;
+      StepOver(kWordPart);
+      token.kind = TokenKind::Word;
+    } else {
+      token.kind = ScanToken();
+      if (token.kind == TokenKind::String || token.kind == TokenKind::CharCode) token.kind = ScanStringPieces(token.kind);
+      if (token.kind == TokenKind::Directive) FollowMode(token.begin);
+    }
     token.end = static_cast<uint32_t>(pos_);
     token.spansLines = line_ != firstLine;
     return true;
@@ -115,9 +121,10 @@ class Scanner {
     pos_ = stop;
   }
 
-  // Whether a token follows.
+  // Whether a token follows. The line breaks between tokens are not counted: only those
+  // inside a token matter, to tell that it spans lines.
   bool SkipBlanks() {
-    while (Has(pos_) && IsBlank(At(pos_))) Step();
+    while (Has(pos_) && IsBlank(At(pos_))) ++pos_;
     return Has(pos_);
   }
 
@@ -330,7 +337,7 @@ class Scanner {
   bool nested_;  // fpc's default mode nests { } comments
   bool nestedLeftOpen_ = false;
   size_t pos_ = 0;
-  uint32_t line_ = 1;
+  uint32_t line_ = 1;  // counts the line breaks inside tokens, which make a token span lines
 };
 
 bool IsBlank(unsigned char c) { return Is(c, kBlank); }
