@@ -2,6 +2,8 @@
 #include "modern/token_check.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "modern/writer.h"
@@ -10,13 +12,21 @@ namespace kolvex::modern {
 
 namespace {
 
+// Two words, apart from case. A word holds letters, digits and _ alone, and of those only
+// the letters change when the bit 0x20 is set (to lowercase), so eight bytes at a time
+// are compared with that bit set.
 bool SameWord(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
+  constexpr uint64_t kLowercaseBits = 0x2020202020202020u;
+  size_t i = 0;
+  for (; i + 8 <= a.size(); i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if ((x | kLowercaseBits) != (y | kLowercaseBits)) return false;
+  }
+  for (; i < a.size(); ++i) {
+    if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
   }
   return true;
 }
