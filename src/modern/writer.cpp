@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "modern/keywords.h"
 
@@ -22,10 +23,24 @@ char AsciiLowerOf(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c 
 
 }  // namespace
 
+// Eight bytes at a time, each with the bit 0x20 set: two words alike apart from ASCII case
+// are alike so, whatever else they hold, and so hash alike.
 uint64_t NoCaseTable::Hash(std::string_view word) {
-  uint64_t hash = 14695981039346656037u;  // FNV-1a over the lowercase bytes
-  for (const char c : word) hash = (hash ^ static_cast<unsigned char>(AsciiLowerOf(c))) * 1099511628211u;
-  return hash;
+  constexpr uint64_t kLowercaseBits = 0x2020202020202020u;
+  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+  uint64_t hash = word.size() * kMultiplier;
+  size_t i = 0;
+  for (; i + 8 <= word.size(); i += 8) {
+    uint64_t chunk;
+    std::memcpy(&chunk, word.data() + i, 8);
+    hash = (hash ^ (chunk | kLowercaseBits)) * kMultiplier;
+  }
+  if (i < word.size()) {
+    uint64_t chunk = 0;
+    std::memcpy(&chunk, word.data() + i, word.size() - i);
+    hash = (hash ^ (chunk | kLowercaseBits)) * kMultiplier;
+  }
+  return hash ^ (hash >> 29);
 }
 
 namespace {
