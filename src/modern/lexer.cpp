@@ -18,6 +18,7 @@ enum CharClass : uint8_t {
   kDigit = 4,
   kHexDigit = 8,
   kBlank = 16,     // whitespace between tokens (see IsBlank)
+  kPlainSymbol = 32,  // a symbol that starts nothing else: ; , = + ) ...
 };
 
 struct CharClasses {
@@ -31,6 +32,9 @@ struct CharClasses {
       if (digit) classes |= kWordPart | kDigit | kHexDigit;
       if ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')) classes |= kHexDigit;
       if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') classes |= kBlank;
+      const bool startsOther = c == '\'' || c == '{' || c == '(' || c == '/' || c == '#' || c == '$' || c == '%' ||
+                               c == '&';  // a string, comment, character code or number may start there
+      if (c > 0x20 && c < 0x7F && !letter && !digit && c != '_' && !startsOther) classes |= kPlainSymbol;
       of[c] = classes;
     }
   }
@@ -84,10 +88,14 @@ class Scanner {
     if (!SkipBlanks()) return false;
     token.begin = static_cast<uint32_t>(pos_);
     const uint32_t firstLine = line_;
-    if (IsWordStart(At(pos_))) {  // most tokens: taken here, without the choice of ScanToken
+    const unsigned char c = At(pos_);
+    if (IsWordStart(c)) {  // most tokens: taken here, without the choice of ScanToken
       ++pos_;
       StepOver(kWordPart);
       token.kind = TokenKind::Word;
+    } else if (Is(c, kPlainSymbol)) {
+      pos_ += IsPairSymbol(static_cast<char>(c), static_cast<char>(At(pos_ + 1))) ? 2 : 1;
+      token.kind = TokenKind::Symbol;
     } else {
       token.kind = ScanToken();
       if (token.kind == TokenKind::String || token.kind == TokenKind::CharCode) token.kind = ScanStringPieces(token.kind);
