@@ -25,11 +25,7 @@ Separators::Separators(const std::vector<std::string>& entries) {
   }
 }
 
-const Separators::Spacing* Separators::Find(std::string_view symbol) const {
-  if (symbol.size() == 1) {
-    const Listed& entry = single_[static_cast<unsigned char>(symbol[0])];
-    return entry.listed ? &entry.spacing : nullptr;
-  }
+const Separators::Spacing* Separators::FindLonger(std::string_view symbol) const {
   if (symbol.size() == 2) {
     for (const Pair& pair : pairs_) {
       if (pair.first == symbol[0] && pair.second == symbol[1]) return &pair.spacing;

@@ -41,7 +41,12 @@ class Separators {
   };
   Separators() = default;
   explicit Separators(const std::vector<std::string>& entries);
-  const Spacing* Find(std::string_view symbol) const;
+  // Asked for nearly every symbol of a text: a symbol of one character is answered here.
+  const Spacing* Find(std::string_view symbol) const {
+    if (symbol.size() != 1) return FindLonger(symbol);
+    const Listed& entry = single_[static_cast<unsigned char>(symbol[0])];
+    return entry.listed ? &entry.spacing : nullptr;
+  }
 
  private:
   // A symbol of the text is one or two characters: those of one are answered from a table,
@@ -60,6 +65,7 @@ class Separators {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
+  const Spacing* FindLonger(std::string_view symbol) const;
   Listed single_[256];
   std::vector<Pair> pairs_;
   std::unordered_map<std::string, Spacing, Hash, std::equal_to<>> longer_;
