@@ -58,6 +58,7 @@ const Declared kDeclared[] = {
     {"GenericConstraintsAndSpecializations",
      "type g<T: TBase, IFoo; U> = class end; l = specialize TList<Integer>; var v: TList<TFoo>; begin end.",
      "g T U l v "},
+    {"GenericRecordConstraint", "type g<T: record; U> = class f: T; end; begin end.", "g T U f "},
     {"Exceptions", "begin try except on E: Exception do; on Exception do; end; end.", "E "},
     {"Labels", "label 1, l; begin l: goto l; end.", "l l "},
     {"InlineVariables", "begin var a: T := b; const c = 1; for var i := 0 to c do; for var j in a do; end.",

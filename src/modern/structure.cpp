@@ -522,11 +522,12 @@ class Walker {
     }
     if (depth > 0) return;
     for (size_t b : brackets) result_.places[b].unlisted = true;
+    genericEnd_ = brackets.back();
   }
 
   void Semicolon(size_t i) {
     const int16_t level = NaturalLevel();
-    if (s_.paren > 0) {
+    if (s_.paren > 0 || i < genericEnd_) {  // also between a generic's parameters: <K; V: class>
       Put(i, level);
       result_.places[i].noBreakBefore = true;
       return;
@@ -631,7 +632,13 @@ class Walker {
       case Kw::Implementation:
       case Kw::Initialization:
       case Kw::Finalization: UnitPart(i, kw); return;
-      case Kw::Record: TypeOpener(i, kw); return;
+      case Kw::Record:
+        if (i < genericEnd_) {
+          Ordinary(i);  // a generic parameter's constraint: <T: record>
+        } else {
+          TypeOpener(i, kw);
+        }
+        return;
       case Kw::Object:
         if (PrevKw() == Kw::Of) {
           Ordinary(i);
@@ -1291,6 +1298,7 @@ class Walker {
   bool wasFinalEnd_ = false;
   bool headerAfterName_ = false;
   bool headerExpectsName_ = false;
+  size_t genericEnd_ = 0;  // the closing bracket of the generic's parameters last met
   DeclaredNames names_;
 };
 

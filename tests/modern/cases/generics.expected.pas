@@ -9,6 +9,9 @@ type
     Key: K;
     Value: V;
   end;
+  TBox<T: record; U: class, constructor> = class
+    Item: T;
+  end;
 generic function Max<T>(a, b: T): T;
 begin
   if a<b then Result := b else Result := a;
