@@ -1139,6 +1139,11 @@ class Walker {
       names_.FileName(i);
     }
     if (kw == Kw::Property) names_.Property(i);
+    // A uses clause declares its units' names in the unit, spelt into its interface checksum.
+    if (Top().kind == FrameKind::Section && (Top().opener == Kw::Uses || Top().opener == Kw::Contains ||
+                                             Top().opener == Kw::Requires)) {
+      names_.Name(i);
+    }
     if (kw == Kw::Label && s_.atStart && DeclContext()) names_.Labels(NextCode(i));
     if (kw == Kw::For && NextKw(i) == Kw::Var) names_.Name(NextCode(NextCode(i)));
     if (kw == Kw::Case && InRecord()) names_.NameBeforeColon(NextCode(i));

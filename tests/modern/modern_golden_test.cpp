@@ -36,7 +36,7 @@ const std::vector<std::string> kSpacedSymbols = {" := ", " = ", ", ", " + ", " -
 const std::vector<std::string> kDeclaredWords = {
     "Count", "Value", "Kind", "Red", "Green", "Blue", "One", "Two", "Key", "Item", "Done", "Name", "Sender", "E",
     "T", "MyUnit", "Parts", "Printf", "TKind", "TCount", "TRec", "TCls", "Typed", "Again", "First", "FValue",
-    "GetItem", "Add", "A", "Run"};
+    "GetItem", "Add", "A", "Run", "SysUtils"};
 
 const GoldenCase kCases[] = {
     {"lexer_tokens"},
