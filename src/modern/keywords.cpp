@@ -56,8 +56,6 @@ constexpr Entry kEntries[] = {
     {"dispid", Kw::Directive}, {"alias", Kw::Directive}, {"section", Kw::Directive},
 };
 
-constexpr char AsciiLowerOf(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // The entries in an open-addressed table, placed by their length and their first and last
 // letters: most words of a text are no keyword, and they are told so by one or two
 // comparisons of lengths, without hashing or lowercasing the whole word.
@@ -86,9 +84,12 @@ const Table& Entries() {
   return table;
 }
 
+// A word holds letters, digits and _ alone, and so does every name; of those only the
+// letters change when the bit 0x20 is set, so that bit set on both sides compares them
+// apart from case without a choice for every letter.
 bool SameIgnoringCase(std::string_view word, const char* lowerName) {
   for (size_t i = 0; i < word.size(); ++i) {
-    if (AsciiLowerOf(word[i]) != lowerName[i]) return false;
+    if ((word[i] | 0x20) != (lowerName[i] | 0x20)) return false;
   }
   return lowerName[word.size()] == '\0';
 }
@@ -97,7 +98,7 @@ bool SameIgnoringCase(std::string_view word, const char* lowerName) {
 
 Kw KeywordOf(std::string_view word) {
   if (word.size() < 2) return Kw::None;  // no keyword has fewer letters
-  const char ends[2] = {AsciiLowerOf(word.front()), AsciiLowerOf(word.back())};
+  const char ends[2] = {static_cast<char>(word.front() | 0x20), static_cast<char>(word.back() | 0x20)};
   const Table& table = Entries();
   for (size_t slot = SlotOf(std::string_view(ends, 2), word.size()); table.slots[slot] != nullptr;
        slot = (slot + 1) & (kSlots - 1)) {

@@ -21,7 +21,8 @@ enum class Kw : uint8_t {
   Otherwise, Forward, External, Package, Requires, Contains, Abstract, Sealed, On, Name, Default, Directive,
 };
 
-// The keyword a word is (compared without regard to ASCII case), or Kw::None.
+// The keyword a word (letters, digits and _, as the lexer cuts it) is, compared without
+// regard to ASCII case, or Kw::None.
 Kw KeywordOf(std::string_view word);
 
 // Whether the keyword is one of the reserved words.
