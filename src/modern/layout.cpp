@@ -47,8 +47,12 @@ class Layout {
 
   std::vector<Gap> Run() {
     std::vector<Gap> gaps(tokens_.size());
+    // The spacing of each symbol is looked up once, for the gaps on both sides of it.
+    const Separators::Spacing* listedBefore = nullptr;  // of token i - 1
     for (size_t i = 0; i < tokens_.size(); ++i) {
-      gaps[i] = GapBefore(i);
+      const Separators::Spacing* listed = Listed(i);
+      gaps[i] = GapBefore(i, listedBefore, listed);
+      listedBefore = listed;
       gaps[i].exact = places_[i].exact;
       gaps[i].keepSpelling = places_[i].keepSpelling;
     }
@@ -65,7 +69,8 @@ class Layout {
     return tokens_[i].kind == TokenKind::Comment && Text(i).starts_with("//");
   }
 
-  Gap GapBefore(size_t i) const {
+  // after: the spacing of token i - 1, before: of token i (see Listed).
+  Gap GapBefore(size_t i, const Separators::Spacing* after, const Separators::Spacing* before) const {
     Gap gap;
     if (places_[i].verbatim) {
       gap.verbatim = true;
@@ -82,7 +87,7 @@ class Layout {
       gap.spaces = Indent(i);
       return gap;
     }
-    gap.spaces = static_cast<uint16_t>(std::min<size_t>(Between(i - 1, i, raw.size()), UINT16_MAX));
+    gap.spaces = static_cast<uint16_t>(std::min<size_t>(Between(i - 1, i, raw.size(), after, before), UINT16_MAX));
     return gap;
   }
 
@@ -91,10 +96,10 @@ class Layout {
     return separators_.Find(Text(i));
   }
 
-  // The blanks between a and b on one line; the input had blanks of them.
-  size_t Between(size_t a, size_t b, size_t blanks) const {
-    const Separators::Spacing* after = Listed(a);
-    const Separators::Spacing* before = Listed(b);
+  // The blanks between a and b on one line, listed with after and before; the input had
+  // blanks of them.
+  size_t Between(size_t a, size_t b, size_t blanks, const Separators::Spacing* after,
+                 const Separators::Spacing* before) const {
     if (after == nullptr && before == nullptr) return blanks;
     const size_t wanted = static_cast<size_t>(std::max(after ? after->after : 0, before ? before->before : 0));
     const size_t spaces = settings_.hardSpaces ? wanted : std::max(blanks, wanted);
