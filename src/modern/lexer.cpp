@@ -132,12 +132,16 @@ class Scanner {
   // Whether a token follows. The line breaks between tokens are not counted: only those
   // inside a token matter, to tell that it spans lines.
   bool SkipBlanks() {
-    while (Has(pos_) && IsBlank(At(pos_))) ++pos_;
+    StepOver(kBlank);
     return Has(pos_);
   }
 
+  // Moves over the bytes of a class: the loop that most bytes of a text go through.
   void StepOver(CharClass part) {
-    while (Has(pos_) && Is(At(pos_), part)) ++pos_;
+    const char* const end = text_.data() + text_.size();
+    const char* p = text_.data() + pos_;
+    while (p < end && Is(static_cast<unsigned char>(*p), part)) ++p;
+    pos_ = static_cast<size_t>(p - text_.data());
   }
   template <typename Part>
   void StepWhile(Part part) {
