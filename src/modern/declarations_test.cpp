@@ -40,6 +40,8 @@ TEST_P(DeclaredNamesTest, MarksTheDeclaredNamesAndNoUse) {
 const Declared kDeclared[] = {
     {"UnitNameAndUnitsUsed", "unit a.b; interface uses c.d, e in 'e.pas'; implementation uses f; begin c.d.x := f.y; end.",
      "a b c d e f "},
+    {"UsesClauseEndingInABranch", "unit u; interface uses {$IFDEF A} a; {$ENDIF} b, c; implementation end.",
+     "u a b c "},
     {"Variables", "var a, b: T; c: T absolute a; begin a := b; end.", "a b c "},
     {"RecordConstant", "const p: TPoint = (x: 1; y: (2)); q = (x: 1); begin end.", "p q "},
     {"ConstantOfEnumerationValues", "const a: array[0..1] of TKind = (red, green); begin end.", "a "},

@@ -1161,6 +1161,10 @@ class Walker {
       // An include file may hold the declarations of a section that the including file opened.
       names_.TypeName(i);
       names_.NameList(i, {":", "="});
+    } else if (top.kind == FrameKind::UnitPart || top.kind == FrameKind::File) {
+      // Names where no statement can stand: the rest of a uses clause that ended in the first
+      // branch of a conditional ("uses {$IFDEF A} a; {$ENDIF} b, c;").
+      names_.NameList(i, {";"});
     } else if (top.kind == FrameKind::Begin || top.kind == FrameKind::Try || top.kind == FrameKind::Repeat ||
                top.kind == FrameKind::InitPart) {
       // Delphi's inline declarations, and labels.
