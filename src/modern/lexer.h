@@ -42,15 +42,16 @@ static_assert(sizeof(Token) == 12);
 // Whitespace between tokens: blanks, tabs, line ends (CR, CR LF, LF), form feeds.
 bool IsBlank(unsigned char c);
 
-// Token i's own bytes in text.
+// Token i's own bytes in text (the text its tokens were cut from, so no bounds are checked:
+// every stage asks this of nearly every token).
 inline std::string_view TokenText(std::string_view text, const std::vector<Token>& tokens, size_t i) {
-  return text.substr(tokens[i].begin, tokens[i].end - tokens[i].begin);
+  return std::string_view(text.data() + tokens[i].begin, tokens[i].end - tokens[i].begin);
 }
 
 // The whitespace of text before token i: from the end of the token before, or from the start.
 inline std::string_view WhitespaceBefore(std::string_view text, const std::vector<Token>& tokens, size_t i) {
   const uint32_t from = i == 0 ? 0 : tokens[i - 1].end;
-  return text.substr(from, tokens[i].begin - from);
+  return std::string_view(text.data() + from, tokens[i].begin - from);
 }
 
 // The tokens of text in order. The text must be shorter than 4 GiB. nestBraces: { } comments

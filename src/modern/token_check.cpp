@@ -106,8 +106,8 @@ void TokenCheck::Compare(bool atEnd) {
     }
     const Token& a = sourceTokens_[next_];
     if (a.kind != b.kind ||
-        !SameToken(source_.substr(a.begin, a.end - a.begin), std::string_view(pending_).substr(b.begin, b.end - b.begin),
-                   a.kind)) {
+        !SameToken(std::string_view(source_.data() + a.begin, a.end - a.begin),
+                   std::string_view(pending_.data() + b.begin, b.end - b.begin), a.kind)) {
       changed_ = LineOfSourceToken(next_);
       break;
     }

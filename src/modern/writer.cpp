@@ -181,7 +181,7 @@ void WritePieces(std::string_view text, const std::vector<Token>& tokens, const 
       for (int n = 0; n < gap.newlines; ++n) out += lineEnd;
       out.append(gap.spaces, ' ');
     }
-    const std::string_view word = text.substr(t.begin, t.end - t.begin);
+    const std::string_view word(text.data() + t.begin, t.end - t.begin);
     if (gap.verbatim) {
       if (t.kind == TokenKind::String) {
         out += word;
