@@ -119,7 +119,8 @@ bool LoadDataLists(const SourceSettings& settings, DataLists& lists, std::string
   const bool loaded =
       LoadOne(settings.words.value, kWordsFileText, LoadWordsFile, lists.words, problem) &&
       LoadOne(settings.separators.value, kSeparatorsFileText, LoadSeparatorsFile, lists.separators, problem);
-  if (loaded) {
+  // Only a modern group reads them; a classic run would only pay for their index.
+  if (loaded && settings.dialect.value == Dialect::Modern) {
     lists.modern = std::make_shared<const modern::PreparedLists>(ModernListsOf(lists.words, lists.separators));
   }
   return loaded;
