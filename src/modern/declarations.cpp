@@ -15,21 +15,6 @@ namespace {
 // being read to its end once for every bracket.
 constexpr size_t kReadAhead = 8192;
 
-// A symbol of one or two characters as one number, compared without a string comparison.
-constexpr uint16_t SymbolCode(std::string_view symbol) {
-  const auto first = static_cast<unsigned char>(symbol[0]);
-  return static_cast<uint16_t>(symbol.size() > 1 ? first | static_cast<unsigned char>(symbol[1]) << 8 : first);
-}
-
-bool EqualsLowercase(std::string_view word, std::string_view lower) {
-  if (word.size() != lower.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    const char c = word[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 DeclaredNames::DeclaredNames(std::string_view text, const std::vector<Token>& tokens, const std::vector<Kw>& keywords,
@@ -46,12 +31,7 @@ uint16_t DeclaredNames::SymbolAt(size_t i) const {
 
 bool DeclaredNames::SymbolIs(size_t i, std::string_view s) const { return SymbolAt(i) == SymbolCode(s); }
 
-size_t DeclaredNames::NextCode(size_t i) const {
-  for (size_t j = i + 1; j < tokens_.size(); ++j) {
-    if (tokens_[j].kind != TokenKind::Comment && tokens_[j].kind != TokenKind::Directive) return j;
-  }
-  return tokens_.size();
-}
+size_t DeclaredNames::NextCode(size_t i) const { return modern::NextCode(tokens_, i); }
 
 void DeclaredNames::Mark(size_t i) const { places_[i].keepSpelling = true; }
 
@@ -63,7 +43,7 @@ bool DeclaredNames::IsModifier(size_t i) const {
   if (kw == Kw::Const || kw == Kw::Var) return true;
   if (!IsWord(i)) return false;
   const std::string_view word = TokenText(text_, tokens_, i);
-  return EqualsLowercase(word, "out") || EqualsLowercase(word, "constref");
+  return IsLowercaseOf(word, "out") || IsLowercaseOf(word, "constref");
 }
 
 size_t DeclaredNames::AfterBrackets(size_t open) const {
@@ -262,9 +242,7 @@ bool DeclaredNames::Enumeration(size_t open) const {
 
 bool DeclaredNames::AfterDeclaredName(size_t i) const {
   for (size_t j = i; j-- > 0;) {
-    if (tokens_[j].kind != TokenKind::Comment && tokens_[j].kind != TokenKind::Directive) {
-      return places_[j].keepSpelling;
-    }
+    if (IsCode(tokens_[j])) return places_[j].keepSpelling;
   }
   return false;
 }

@@ -28,4 +28,14 @@ Kw KeywordOf(std::string_view word);
 // Whether the keyword is one of the reserved words.
 bool IsReserved(Kw kw);
 
+// Whether text is lower (lowercase ASCII) without regard to ASCII case.
+inline bool IsLowercaseOf(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[k]) return false;
+  }
+  return true;
+}
+
 }  // namespace kolvex::modern

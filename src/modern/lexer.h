@@ -42,6 +42,26 @@ static_assert(sizeof(Token) == 12);
 // Whitespace between tokens: blanks, tabs, line ends (CR, CR LF, LF), form feeds.
 bool IsBlank(unsigned char c);
 
+// Whether a token is code for the compiler: not a comment, nor a directive.
+inline bool IsCode(const Token& token) {
+  return token.kind != TokenKind::Comment && token.kind != TokenKind::Directive;
+}
+
+// The first code token after token i, or tokens.size().
+inline size_t NextCode(const std::vector<Token>& tokens, size_t i) {
+  for (size_t j = i + 1; j < tokens.size(); ++j) {
+    if (IsCode(tokens[j])) return j;
+  }
+  return tokens.size();
+}
+
+// A symbol, one or two characters, as one number: the stages that read the structure
+// compare symbols at nearly every token, and a number is compared at once.
+constexpr uint16_t SymbolCode(std::string_view symbol) {
+  const auto first = static_cast<unsigned char>(symbol[0]);
+  return static_cast<uint16_t>(symbol.size() > 1 ? first | static_cast<unsigned char>(symbol[1]) << 8 : first);
+}
+
 // Token i's own bytes in text (the text its tokens were cut from, so no bounds are checked:
 // every stage asks this of nearly every token).
 inline std::string_view TokenText(std::string_view text, const std::vector<Token>& tokens, size_t i) {

@@ -86,16 +86,6 @@ std::string Upper(std::string_view word) {
   return upper;
 }
 
-// Whether text is lower in ASCII lowercase; most comments are told apart by their length.
-bool IsLowercaseOf(std::string_view text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (size_t k = 0; k < text.size(); ++k) {
-    const char c = text[k];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[k]) return false;
-  }
-  return true;
-}
-
 const char* OpenerName(Kw kw) {
   switch (kw) {
     case Kw::Begin: return "BEGIN";
@@ -133,13 +123,6 @@ bool IsOperatorWord(Kw kw) {
   return kw == Kw::And || kw == Kw::Or || kw == Kw::Xor || kw == Kw::Not || kw == Kw::Div || kw == Kw::Mod ||
          kw == Kw::Shl || kw == Kw::Shr || kw == Kw::In || kw == Kw::Is || kw == Kw::As || kw == Kw::Then ||
          kw == Kw::Do || kw == Kw::Of || kw == Kw::To || kw == Kw::Downto || kw == Kw::Else;
-}
-
-// A symbol, one or two characters, as one number: the walk compares symbols at nearly every
-// token, and a number is compared at once.
-constexpr uint16_t Sym(std::string_view symbol) {
-  const auto first = static_cast<unsigned char>(symbol[0]);
-  return static_cast<uint16_t>(symbol.size() > 1 ? first | static_cast<unsigned char>(symbol[1]) << 8 : first);
 }
 
 class Walker {
@@ -185,20 +168,12 @@ class Walker {
 
   std::string_view Text(size_t i) const { return TokenText(text_, tokens_, i); }
   uint32_t LineOf(size_t i) const { return LineAt(text_, tokens_[i].begin); }
-  bool IsCode(size_t i) const {
-    return tokens_[i].kind != TokenKind::Comment && tokens_[i].kind != TokenKind::Directive;
-  }
+  bool IsCode(size_t i) const { return modern::IsCode(tokens_[i]); }
   Kw KwAt(size_t i) const { return keywords_[i]; }
-  // The symbol of token i (see Sym), or 0 for a token that is no symbol.
-  uint16_t SymbolAt(size_t i) const { return tokens_[i].kind == TokenKind::Symbol ? Sym(Text(i)) : 0; }
-  bool SymbolIs(size_t i, std::string_view s) const { return SymbolAt(i) == Sym(s); }
-  // The next code token after i, or tokens_.size().
-  size_t NextCode(size_t i) const {
-    for (size_t j = i + 1; j < tokens_.size(); ++j) {
-      if (IsCode(j)) return j;
-    }
-    return tokens_.size();
-  }
+  // The symbol of token i (see SymbolCode), or 0 for a token that is no symbol.
+  uint16_t SymbolAt(size_t i) const { return tokens_[i].kind == TokenKind::Symbol ? SymbolCode(Text(i)) : 0; }
+  bool SymbolIs(size_t i, std::string_view s) const { return SymbolAt(i) == SymbolCode(s); }
+  size_t NextCode(size_t i) const { return modern::NextCode(tokens_, i); }
   bool NextIsSymbol(size_t i, std::string_view s) const {
     const size_t j = NextCode(i);
     return j < tokens_.size() && SymbolIs(j, s);
@@ -460,33 +435,33 @@ class Walker {
 
   void CodeSymbol(size_t i) {
     const uint16_t s = SymbolAt(i);
-    if (s == Sym(";")) {
+    if (s == SymbolCode(";")) {
       Semicolon(i);
-    } else if (s == Sym("(") || s == Sym("[")) {
-      if (s == Sym("[") && s_.atStart && s_.paren == 0 && DeclContext()) s_.attribute = true;
+    } else if (s == SymbolCode("(") || s == SymbolCode("[")) {
+      if (s == SymbolCode("[") && s_.atStart && s_.paren == 0 && DeclContext()) s_.attribute = true;
       Ordinary(i);
       ++s_.paren;
       MarkNoBreakAfter(i);
-    } else if (s == Sym(")") || s == Sym("]")) {
+    } else if (s == SymbolCode(")") || s == SymbolCode("]")) {
       Ordinary(i);
       result_.places[i].noBreakBefore = true;
       if (s_.paren > 0) --s_.paren;
-      if (s == Sym("]") && s_.paren == 0 && s_.attribute) {
+      if (s == SymbolCode("]") && s_.paren == 0 && s_.attribute) {
         s_.attribute = false;
         s_.atStart = true;  // what the attribute stands before begins as a declaration does
       }
-    } else if (s == Sym(":") && s_.paren == 0 && Top().kind == FrameKind::Case && Top().caseLabel) {
+    } else if (s == SymbolCode(":") && s_.paren == 0 && Top().kind == FrameKind::Case && Top().caseLabel) {
       Ordinary(i);
       CaseLabelEnd(i);
-    } else if (s == Sym(".") && wasFinalEnd_) {
+    } else if (s == SymbolCode(".") && wasFinalEnd_) {
       Ordinary(i);
       result_.places[i].noBreakBefore = true;
       s_.stop = true;
     } else {
-      if (s == Sym("<")) Generic(i);
+      if (s == SymbolCode("<")) Generic(i);
       Ordinary(i);
-      if (s == Sym(",") || s == Sym(".") || s == Sym(":") || s == Sym("..")) result_.places[i].noBreakBefore = true;
-      if (s == Sym(".") || s == Sym("@") || s == Sym("^")) MarkNoBreakAfter(i);
+      if (s == SymbolCode(",") || s == SymbolCode(".") || s == SymbolCode(":") || s == SymbolCode("..")) result_.places[i].noBreakBefore = true;
+      if (s == SymbolCode(".") || s == SymbolCode("@") || s == SymbolCode("^")) MarkNoBreakAfter(i);
     }
   }
 
@@ -510,14 +485,14 @@ class Walker {
       }
       if (kind != TokenKind::Symbol) return;
       const uint16_t s = SymbolAt(j);
-      if (s == Sym("<")) {
+      if (s == SymbolCode("<")) {
         ++depth;
-      } else if (s == Sym(">") || s == Sym(">>")) {
-        depth -= s == Sym(">") ? 1 : 2;
-      } else if (s != Sym(",") && s != Sym(".") && s != Sym(":") && s != Sym(";")) {
+      } else if (s == SymbolCode(">") || s == SymbolCode(">>")) {
+        depth -= s == SymbolCode(">") ? 1 : 2;
+      } else if (s != SymbolCode(",") && s != SymbolCode(".") && s != SymbolCode(":") && s != SymbolCode(";")) {
         return;
       }
-      if (s == Sym("<") || s == Sym(">") || s == Sym(">>")) brackets.push_back(j);
+      if (s == SymbolCode("<") || s == SymbolCode(">") || s == SymbolCode(">>")) brackets.push_back(j);
       if (depth <= 0) break;
     }
     if (depth > 0) return;
