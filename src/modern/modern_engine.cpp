@@ -59,25 +59,6 @@ ModernResult FormatModern(std::string_view source, const ModernSettings& setting
   return result;
 }
 
-std::optional<Problem> FormatModernLines(const LineSource& source, const LineSink& sink,
-                                         const ModernSettings& settings, const PreparedLists& lists, bool* balanced,
-                                         size_t sizeHint) {
-  std::string text;
-  text.reserve(sizeHint + 1);
-  for (uint32_t line = 1; !source.atEnd(); ++line) {
-    const SourceLine next = source.nextLine();
-    if (next.cut) {
-      Problem problem;
-      problem.kind = ProblemKind::TokensChanged;
-      problem.line = line;
-      return problem;
-    }
-    text.append(next.text);
-    text += '\n';
-  }
-  return FormatModernLfText(text, sink, settings, lists, balanced);
-}
-
 namespace {
 
 // The lines of text as the line source reads them, each ended by one LF: CR LF and a lone

@@ -60,28 +60,23 @@ ModernResult FormatModern(std::string_view source, const ModernSettings& setting
 // The same with the lists made ready for this text alone.
 ModernResult FormatModern(std::string_view source, const ModernSettings& settings, const ModernLists& lists);
 
-// The same over the classic engine's line source and sink: every line of the source is read
-// (of any length; a cut line is refused, since text would be lost), and the lines of the
-// result reach the sink as they are written, so that the formatted text is never kept
-// whole. It counts only when no problem is returned: a refused text leaves part of a text
-// in the sink, which the caller throws away, as the front end does with the file it stages
-// every result in. The sink gives the line ends; settings.lineEnd is not used. The problem, when the text was refused;
-// balanced, when given, tells whether the structure ended with nothing open; sizeHint, the
-// size of the text where the caller knows it, spares the growing of its copy.
-std::optional<Problem> FormatModernLines(const LineSource& source, const LineSink& sink,
-                                         const ModernSettings& settings, const PreparedLists& lists,
-                                         bool* balanced = nullptr, size_t sizeHint = 0);
-
-// Whether every line of text ends in a lone LF, the last one too: the form in which
-// FormatModernLines hands a text to the engine, so that such a text needs no copy.
+// Whether every line of text ends in a lone LF, the last one too: the form in which the
+// engine reads a text, so that such a text needs no copy.
 bool IsLfText(std::string_view text);
 
-// FormatModernLines over a text of that form, read where it stands.
+// The same over the classic engine's line sink, for the front end, which holds the whole
+// source: the lines of the result reach the sink as they are written, so that the
+// formatted text is never kept whole. It counts only when no problem is returned: a
+// refused text leaves part of a text in the sink, which the caller throws away, as the
+// front end does with the file it stages every result in. The sink gives the line ends;
+// settings.lineEnd is not used. balanced, when given, tells whether the structure ended
+// with nothing open. This one takes a text of IsLfText's form, read where it stands.
 std::optional<Problem> FormatModernLfText(std::string_view text, const LineSink& sink, const ModernSettings& settings,
                                           const PreparedLists& lists, bool* balanced = nullptr);
 
-// FormatModernLines over a whole text whose lines end in CR LF, CR or LF, taken over: its
-// line ends become LF where the text stands, so that the engine reads it without a copy.
+// The same over a whole text whose lines end in CR LF, CR or LF, taken over: its line ends
+// become LF where the text stands (a last line without one gets one), as the line source
+// reads them, so that the engine reads it without a copy.
 std::optional<Problem> FormatModernText(std::string text, const LineSink& sink, const ModernSettings& settings,
                                         const PreparedLists& lists, bool* balanced = nullptr);
 
