@@ -28,9 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const ModernResult first = FormatModern(source, settings, lists);
   if (first.problem) return 0;
-  bool nestBraces = true;
-  const std::vector<Token> tokens = LexSource(source, nestBraces);
-  if (FirstChangedLine(source, tokens, first.text, nestBraces)) std::abort();  // the engine's check let it through
+  if (FirstChangedLine(source, LexSource(source), first.text)) std::abort();  // the engine's check let it through
   const ModernResult second = FormatModern(first.text, settings, lists);
   if (second.problem || second.text != first.text) std::abort();  // not idempotent
   return 0;

@@ -17,43 +17,41 @@ constexpr size_t kReadAhead = 8192;
 
 }  // namespace
 
-DeclaredNames::DeclaredNames(std::string_view text, const std::vector<Token>& tokens, const std::vector<Kw>& keywords,
-                             std::vector<Place>& places)
-    : text_(text), tokens_(tokens), keywords_(keywords), places_(places) {}
+DeclaredNames::DeclaredNames(TokenWindow& tokens) : tokens_(tokens) {}
 
-bool DeclaredNames::IsWord(size_t i) const { return i < tokens_.size() && tokens_[i].kind == TokenKind::Word; }
+bool DeclaredNames::IsWord(size_t i) const { return tokens_.Has(i) && tokens_[i].kind == TokenKind::Word; }
 
 bool DeclaredNames::IsName(size_t i) const { return IsWord(i) && !IsReserved(KwAt(i)); }
 
 uint16_t DeclaredNames::SymbolAt(size_t i) const {
-  return i < tokens_.size() && tokens_[i].kind == TokenKind::Symbol ? SymbolCode(TokenText(text_, tokens_, i)) : 0;
+  return tokens_.Has(i) && tokens_[i].kind == TokenKind::Symbol ? SymbolCode(tokens_.Text(i)) : 0;
 }
 
 bool DeclaredNames::SymbolIs(size_t i, std::string_view s) const { return SymbolAt(i) == SymbolCode(s); }
 
-size_t DeclaredNames::NextCode(size_t i) const { return modern::NextCode(tokens_, i); }
+size_t DeclaredNames::NextCode(size_t i) const { return tokens_.NextCode(i); }
 
-void DeclaredNames::Mark(size_t i) const { places_[i].keepSpelling = true; }
+void DeclaredNames::Mark(size_t i) const { tokens_.PlaceAt(i).keepSpelling = true; }
 
-Kw DeclaredNames::KwAt(size_t i) const { return i < keywords_.size() ? keywords_[i] : Kw::None; }
+Kw DeclaredNames::KwAt(size_t i) const { return tokens_.Has(i) ? tokens_.KeywordAt(i) : Kw::None; }
 
 // const, var, out, constref before the names of a group of parameters.
 bool DeclaredNames::IsModifier(size_t i) const {
   const Kw kw = KwAt(i);
   if (kw == Kw::Const || kw == Kw::Var) return true;
   if (!IsWord(i)) return false;
-  const std::string_view word = TokenText(text_, tokens_, i);
+  const std::string_view word = tokens_.Text(i);
   return IsLowercaseOf(word, "out") || IsLowercaseOf(word, "constref");
 }
 
 size_t DeclaredNames::AfterBrackets(size_t open) const {
   int depth = 0;
   size_t j = open;
-  for (size_t seen = 0; j < tokens_.size() && seen < kReadAhead; j = NextCode(j), ++seen) {
+  for (size_t seen = 0; tokens_.Has(j) && seen < kReadAhead; j = NextCode(j), ++seen) {
     if (SymbolIs(j, "(") || SymbolIs(j, "[")) ++depth;
     if ((SymbolIs(j, ")") || SymbolIs(j, "]")) && --depth == 0) return NextCode(j);
   }
-  return tokens_.size();
+  return TokenWindow::kNone;
 }
 
 void DeclaredNames::FileName(size_t i) const {
@@ -89,12 +87,12 @@ size_t DeclaredNames::GenericParameters(size_t open, bool& afterEquals) const {
   int depth = 1;
   bool names = true;  // before the constraints of a group: T, U: class; V
   size_t j = NextCode(open);
-  for (size_t seen = 0; j < tokens_.size() && seen < kReadAhead; j = NextCode(j), ++seen) {
+  for (size_t seen = 0; tokens_.Has(j) && seen < kReadAhead; j = NextCode(j), ++seen) {
     if (tokens_[j].kind == TokenKind::Word) {
       if (depth == 1 && names && IsName(j)) Mark(j);
       continue;
     }
-    const std::string_view s = TokenText(text_, tokens_, j);
+    const std::string_view s = tokens_.Text(j);
     if (tokens_[j].kind != TokenKind::Symbol) return j;
     if (s == "<") {
       ++depth;
@@ -126,7 +124,7 @@ void DeclaredNames::TypeName(size_t i) const {
 }
 
 void DeclaredNames::Labels(size_t i) const {
-  for (size_t j = i, seen = 0; j < tokens_.size() && seen < kReadAhead; j = NextCode(j), ++seen) {
+  for (size_t j = i, seen = 0; tokens_.Has(j) && seen < kReadAhead; j = NextCode(j), ++seen) {
     if (IsName(j)) {
       Mark(j);
     } else if (tokens_[j].kind != TokenKind::Number && !SymbolIs(j, ",")) {
@@ -149,7 +147,7 @@ void DeclaredNames::Heading(size_t i) const {
   if (isOperator && !IsName(j)) {
     j = NextCode(j);  // the operator: + := and the like (Delphi's class operator has a name: Add)
   } else {
-    size_t last = tokens_.size();
+    size_t last = TokenWindow::kNone;
     while (IsName(j)) {
       last = j;
       j = NextCode(j);
@@ -158,7 +156,7 @@ void DeclaredNames::Heading(size_t i) const {
       if (!SymbolIs(j, ".")) break;
       j = NextCode(j);
     }
-    if (last < tokens_.size()) Mark(last);
+    if (last != TokenWindow::kNone) Mark(last);
   }
   if (SymbolIs(j, "(")) {
     Parameters(j);
@@ -169,11 +167,11 @@ void DeclaredNames::Heading(size_t i) const {
 
 size_t DeclaredNames::NextGroup(size_t i, std::string_view closer) const {
   int depth = 0;
-  for (size_t j = i, seen = 0; j < tokens_.size() && seen < kReadAhead; j = NextCode(j), ++seen) {
+  for (size_t j = i, seen = 0; tokens_.Has(j) && seen < kReadAhead; j = NextCode(j), ++seen) {
     if (SymbolIs(j, "(") || SymbolIs(j, "[")) {
       ++depth;
     } else if (SymbolIs(j, ")") || SymbolIs(j, "]")) {
-      if (depth == 0) return SymbolIs(j, closer) ? j : tokens_.size();
+      if (depth == 0) return SymbolIs(j, closer) ? j : TokenWindow::kNone;
       --depth;
     } else if (depth == 0 && SymbolIs(j, ";")) {
       return NextCode(j);
@@ -181,11 +179,11 @@ size_t DeclaredNames::NextGroup(size_t i, std::string_view closer) const {
       // Words that end the declaration or the block: the bracket was left open.
       const Kw kw = KwAt(j);
       if (kw == Kw::Begin || kw == Kw::Implementation || kw == Kw::Initialization || kw == Kw::Finalization) {
-        return tokens_.size();
+        return TokenWindow::kNone;
       }
     }
   }
-  return tokens_.size();
+  return TokenWindow::kNone;
 }
 
 void DeclaredNames::Group(size_t i, std::string_view closer) const {
@@ -202,7 +200,7 @@ void DeclaredNames::Group(size_t i, std::string_view closer) const {
 
 void DeclaredNames::Parameters(size_t open) const {
   const std::string_view closer = SymbolIs(open, "[") ? "]" : ")";
-  for (size_t j = NextCode(open); j < tokens_.size() && !SymbolIs(j, closer);) {
+  for (size_t j = NextCode(open); tokens_.Has(j) && !SymbolIs(j, closer);) {
     Group(j, closer);
     j = NextGroup(j, closer);
   }
@@ -226,7 +224,7 @@ bool DeclaredNames::Enumeration(size_t open) const {
       if (SymbolIs(k, "=") || SymbolIs(k, ":=")) {
         // The value of a: up to the comma or bracket that ends it.
         int depth = 0;
-        for (k = NextCode(k); k < tokens_.size() && seen < kReadAhead; k = NextCode(k), ++seen) {
+        for (k = NextCode(k); tokens_.Has(k) && seen < kReadAhead; k = NextCode(k), ++seen) {
           if (SymbolIs(k, "(") || SymbolIs(k, "[")) ++depth;
           if ((SymbolIs(k, ")") || SymbolIs(k, "]")) && depth-- == 0) break;
           if ((SymbolIs(k, ",") && depth == 0) || SymbolIs(k, ";")) break;
@@ -241,15 +239,15 @@ bool DeclaredNames::Enumeration(size_t open) const {
 }
 
 bool DeclaredNames::AfterDeclaredName(size_t i) const {
-  for (size_t j = i; j-- > 0;) {
-    if (IsCode(tokens_[j])) return places_[j].keepSpelling;
+  for (size_t j = i; j-- > 0 && tokens_.Holds(j);) {
+    if (IsCode(tokens_[j])) return tokens_.PlaceAt(j).keepSpelling;
   }
   return false;
 }
 
 void DeclaredNames::TypeInParens(size_t open) const {
   if (Enumeration(open)) return;
-  for (size_t j = NextCode(open); j < tokens_.size() && !SymbolIs(j, ")");) {
+  for (size_t j = NextCode(open); tokens_.Has(j) && !SymbolIs(j, ")");) {
     Group(j, ")");
     j = NextGroup(j, ")");
   }

@@ -20,15 +20,14 @@
 
 #include "modern/keywords.h"
 #include "modern/lexer.h"
-#include "modern/structure.h"
+#include "modern/token_window.h"
 
 namespace kolvex::modern {
 
 class DeclaredNames {
  public:
-  // keywords: the keyword of every token (Kw::None for all but words).
-  DeclaredNames(std::string_view text, const std::vector<Token>& tokens, const std::vector<Kw>& keywords,
-                std::vector<Place>& places);
+  // The names are marked in the places of the window's tokens.
+  explicit DeclaredNames(TokenWindow& tokens);
 
   // The name of a unit, program, library or package after its word i: a.b.c.
   void FileName(size_t i) const;
@@ -80,10 +79,7 @@ class DeclaredNames {
   bool Enumeration(size_t open) const;
   void Mark(size_t i) const;
 
-  std::string_view text_;
-  const std::vector<Token>& tokens_;
-  const std::vector<Kw>& keywords_;
-  std::vector<Place>& places_;
+  TokenWindow& tokens_;
 };
 
 }  // namespace kolvex::modern

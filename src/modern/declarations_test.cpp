@@ -21,12 +21,12 @@ struct Declared {
 void PrintTo(const Declared& d, std::ostream* os) { *os << d.name; }
 
 std::string Marked(const std::string& text, bool fragment) {
-  const std::vector<Token> tokens = Lex(text);
-  const Structure s = AnalyzeStructure(text, tokens, fragment);
+  const std::vector<Token> tokens = LexSource(text);
+  const Structure s = AnalyzeStructure(text, fragment);
   EXPECT_FALSE(s.problem);
   std::string marked;
   for (size_t i = 0; i < tokens.size(); ++i) {
-    if (s.places[i].keepSpelling) marked += std::string(TokenText(text, tokens, i)) + " ";
+    if (s.places[i].keepSpelling) marked += text.substr(tokens[i].begin, tokens[i].end - tokens[i].begin) + " ";
   }
   return marked;
 }

@@ -37,95 +37,68 @@ const Separators::Spacing* Separators::FindLonger(std::string_view symbol) const
   return found == longer_.end() ? nullptr : &found->second;
 }
 
-namespace {
+void Layout::LayOut(size_t i) {
+  const Separators::Spacing* listed = Listed(i);
+  Gap& gap = tokens_.GapAt(i);
+  gap = GapBefore(i, listedBefore_, listed);
+  listedBefore_ = listed;
+  const Place& place = tokens_.PlaceAt(i);
+  gap.exact = place.exact;
+  gap.keepSpelling = place.keepSpelling;
+}
 
-class Layout {
- public:
-  Layout(std::string_view text, const std::vector<Token>& tokens, const std::vector<Place>& places,
-         const Separators& separators, const LayoutSettings& settings)
-      : text_(text), tokens_(tokens), places_(places), separators_(separators), settings_(settings) {}
+uint16_t Layout::Indent(size_t i) const {
+  return static_cast<uint16_t>(std::max(0, tokens_.PlaceAt(i).level * settings_.tabSize));
+}
 
-  std::vector<Gap> Run() {
-    std::vector<Gap> gaps(tokens_.size());
-    // The spacing of each symbol is looked up once, for the gaps on both sides of it.
-    const Separators::Spacing* listedBefore = nullptr;  // of token i - 1
-    for (size_t i = 0; i < tokens_.size(); ++i) {
-      const Separators::Spacing* listed = Listed(i);
-      gaps[i] = GapBefore(i, listedBefore, listed);
-      listedBefore = listed;
-      gaps[i].exact = places_[i].exact;
-      gaps[i].keepSpelling = places_[i].keepSpelling;
-    }
-    return gaps;
-  }
+bool Layout::IsLineComment(size_t i) const {
+  return tokens_[i].kind == TokenKind::Comment && Text(i).starts_with("//");
+}
 
- private:
-  std::string_view Text(size_t i) const { return TokenText(text_, tokens_, i); }
-  std::string_view RawGap(size_t i) const { return WhitespaceBefore(text_, tokens_, i); }
-  uint16_t Indent(size_t i) const {
-    return static_cast<uint16_t>(std::max(0, places_[i].level * settings_.tabSize));
-  }
-  bool IsLineComment(size_t i) const {
-    return tokens_[i].kind == TokenKind::Comment && Text(i).starts_with("//");
-  }
-
-  // after: the spacing of token i - 1, before: of token i (see Listed).
-  Gap GapBefore(size_t i, const Separators::Spacing* after, const Separators::Spacing* before) const {
-    Gap gap;
-    if (places_[i].verbatim) {
-      gap.verbatim = true;
-      return gap;
-    }
-    if (i == 0) {
-      gap.spaces = Indent(i);
-      return gap;
-    }
-    const std::string_view raw = RawGap(i);
-    const int breaks = LineBreaks(raw);
-    if (breaks > 0 || places_[i].startsLine || IsLineComment(i - 1)) {
-      gap.newlines = static_cast<uint8_t>(std::clamp(breaks, 1, 2));
-      gap.spaces = Indent(i);
-      return gap;
-    }
-    gap.spaces = static_cast<uint16_t>(std::min<size_t>(Between(i - 1, i, raw.size(), after, before), UINT16_MAX));
+// after: the spacing of token i - 1, before: of token i (see Listed).
+Gap Layout::GapBefore(size_t i, const Separators::Spacing* after, const Separators::Spacing* before) const {
+  Gap gap;
+  const Place& place = tokens_.PlaceAt(i);
+  if (place.verbatim) {
+    gap.verbatim = true;
     return gap;
   }
-
-  const Separators::Spacing* Listed(size_t i) const {
-    if (tokens_[i].kind != TokenKind::Symbol || places_[i].unlisted) return nullptr;
-    return separators_.Find(Text(i));
+  if (i == 0) {
+    gap.spaces = Indent(i);
+    return gap;
   }
-
-  // The blanks between a and b on one line, listed with after and before; the input had
-  // blanks of them.
-  size_t Between(size_t a, size_t b, size_t blanks, const Separators::Spacing* after,
-                 const Separators::Spacing* before) const {
-    if (after == nullptr && before == nullptr) return blanks;
-    const size_t wanted = static_cast<size_t>(std::max(after ? after->after : 0, before ? before->before : 0));
-    const size_t spaces = settings_.hardSpaces ? wanted : std::max(blanks, wanted);
-    if (spaces == 0 && blanks > 0 && WouldJoin(a, b)) return 1;
-    return spaces;
+  const std::string_view raw = tokens_.WhitespaceBefore(i);
+  const int breaks = LineBreaks(raw);
+  if (breaks > 0 || place.startsLine || IsLineComment(i - 1)) {
+    gap.newlines = static_cast<uint8_t>(std::clamp(breaks, 1, 2));
+    gap.spaces = Indent(i);
+    return gap;
   }
+  gap.spaces = static_cast<uint16_t>(std::min<size_t>(Between(i - 1, i, raw.size(), after, before), UINT16_MAX));
+  return gap;
+}
 
-  // Whether a and b written together would read as other tokens (": =" as ":=").
-  bool WouldJoin(size_t a, size_t b) const {
-    const std::string joined = std::string(Text(a)) + std::string(Text(b));
-    const std::vector<Token> read = Lex(joined);
-    return read.size() != 2 || read[0].end != Text(a).size();
-  }
+const Separators::Spacing* Layout::Listed(size_t i) const {
+  if (tokens_[i].kind != TokenKind::Symbol || tokens_.PlaceAt(i).unlisted) return nullptr;
+  return separators_.Find(Text(i));
+}
 
-  std::string_view text_;
-  const std::vector<Token>& tokens_;
-  const std::vector<Place>& places_;
-  const Separators& separators_;
-  const LayoutSettings& settings_;
-};
+// The blanks between a and b on one line, listed with after and before; the input had
+// blanks of them.
+size_t Layout::Between(size_t a, size_t b, size_t blanks, const Separators::Spacing* after,
+                       const Separators::Spacing* before) const {
+  if (after == nullptr && before == nullptr) return blanks;
+  const size_t wanted = static_cast<size_t>(std::max(after ? after->after : 0, before ? before->before : 0));
+  const size_t spaces = settings_.hardSpaces ? wanted : std::max(blanks, wanted);
+  if (spaces == 0 && blanks > 0 && WouldJoin(a, b)) return 1;
+  return spaces;
+}
 
-}  // namespace
-
-std::vector<Gap> LayOut(std::string_view text, const std::vector<Token>& tokens, const std::vector<Place>& places,
-                        const Separators& separators, const LayoutSettings& settings) {
-  return Layout(text, tokens, places, separators, settings).Run();
+// Whether a and b written together would read as other tokens (": =" as ":=").
+bool Layout::WouldJoin(size_t a, size_t b) const {
+  const std::string joined = std::string(Text(a)) + std::string(Text(b));
+  const std::vector<Token> read = Lex(joined);
+  return read.size() != 2 || read[0].end != Text(a).size();
 }
 
 }  // namespace kolvex::modern

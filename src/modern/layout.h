@@ -14,21 +14,9 @@
 #include <vector>
 
 #include "modern/lexer.h"
-#include "modern/structure.h"
+#include "modern/token_window.h"
 
 namespace kolvex::modern {
-
-// The whitespace before one token, and the rest of its place that the writer needs, so
-// that the places need not be kept while the text is written. Four bytes, one for every
-// token of the text.
-struct Gap {
-  uint16_t spaces = 0;   // after the line breaks: the indentation, or the blanks between tokens
-  uint8_t newlines = 0;  // 0: on the line of the token before; 2: one blank line between
-  bool verbatim : 1 = false;      // the token and the input's whitespace before it as they stand
-  bool exact : 1 = false;         // Place::exact
-  bool keepSpelling : 1 = false;  // Place::keepSpelling
-};
-static_assert(sizeof(Gap) == 4);
 
 // The separators list: each entry is a symbol with the spaces that belong around it
 // ("_:=_" in the file, " := " here). Of two entries for the same symbol the first counts.
@@ -76,7 +64,29 @@ struct LayoutSettings {
   bool hardSpaces = false;
 };
 
-std::vector<Gap> LayOut(std::string_view text, const std::vector<Token>& tokens, const std::vector<Place>& places,
-                        const Separators& separators, const LayoutSettings& settings);
+// The gaps one token at a time, in order: token i's once its place is settled.
+class Layout {
+ public:
+  Layout(TokenWindow& tokens, const Separators& separators, const LayoutSettings& settings)
+      : tokens_(tokens), separators_(separators), settings_(settings) {}
+  // Gives token i its gap; token i - 1 must still be held.
+  void LayOut(size_t i);
+
+ private:
+  std::string_view Text(size_t i) const { return tokens_.Text(i); }
+  uint16_t Indent(size_t i) const;
+  bool IsLineComment(size_t i) const;
+  Gap GapBefore(size_t i, const Separators::Spacing* after, const Separators::Spacing* before) const;
+  const Separators::Spacing* Listed(size_t i) const;
+  size_t Between(size_t a, size_t b, size_t blanks, const Separators::Spacing* after,
+                 const Separators::Spacing* before) const;
+  bool WouldJoin(size_t a, size_t b) const;
+
+  TokenWindow& tokens_;
+  const Separators& separators_;
+  LayoutSettings settings_;
+  // The spacing of each symbol is looked up once, for the gaps on both sides of it.
+  const Separators::Spacing* listedBefore_ = nullptr;  // of the token before the next
+};
 
 }  // namespace kolvex::modern

@@ -71,18 +71,10 @@ bool IsPairSymbol(char a, char b) {
 
 class Scanner {
  public:
-  Scanner(std::string_view text, bool nestBraces) : text_(text), nested_(nestBraces) {}
+  Scanner(std::string_view text, bool nestBraces, bool wholeText)
+      : text_(text), nested_(nestBraces), wholeText_(wholeText) {}
 
-  // A { } comment read with nesting ran to the end of the text.
-  bool NestedCommentLeftOpen() const { return nestedLeftOpen_; }
   bool NestsBraces() const { return nested_; }
-
-  std::vector<Token> Run() {
-    std::vector<Token> tokens;
-    tokens.reserve(text_.size() / 6 + 16);
-    for (Token token; Next(token);) tokens.push_back(token);
-    return tokens;
-  }
 
   bool Next(Token& token) {
     if (!SkipBlanks()) return false;
@@ -295,8 +287,12 @@ class Scanner {
         return TokenKind::Comment;
       }
     }
+    if (wholeText_) {
+      // Left open at the end of a source: the text is read in a mode that does not nest them.
+      nested_ = false;
+      return ScanUntil(1, "}", false);
+    }
     MoveTo(text_.size());
-    nestedLeftOpen_ = true;
     return TokenKind::Comment;
   }
 
@@ -347,27 +343,37 @@ class Scanner {
 
   std::string_view text_;
   bool nested_;  // fpc's default mode nests { } comments
-  bool nestedLeftOpen_ = false;
+  bool wholeText_;  // the text is a whole source (see LexSource)
   size_t pos_ = 0;
   uint32_t line_ = 1;  // counts the line breaks inside tokens, which make a token span lines
 };
 
 bool IsBlank(unsigned char c) { return Is(c, kBlank); }
 
-std::vector<Token> Lex(std::string_view text, bool nestBraces) { return Scanner(text, nestBraces).Run(); }
-
-std::vector<Token> LexSource(std::string_view text, bool& nestBraces) {
-  Scanner nested(text, true);
-  std::vector<Token> tokens = nested.Run();
-  nestBraces = !nested.NestedCommentLeftOpen();
-  if (nestBraces) return tokens;
-  return Lex(text, false);
+std::vector<Token> Lex(std::string_view text, bool nestBraces) {
+  std::vector<Token> tokens;
+  tokens.reserve(text.size() / 6 + 16);
+  Scanner scanner(text, nestBraces, false);
+  for (Token token; scanner.Next(token);) tokens.push_back(token);
+  return tokens;
 }
 
-TokenReader::TokenReader(std::string_view text, bool nestBraces)
-    : scanner_(std::make_unique<Scanner>(text, nestBraces)) {}
+std::vector<Token> LexSource(std::string_view text) {
+  std::vector<Token> tokens;
+  TokenReader reader(text, true, true);
+  for (Token token; reader.Next(token);) tokens.push_back(token);
+  return tokens;
+}
+
+TokenReader::TokenReader(std::string_view text, bool nestBraces, bool wholeText)
+    : scanner_(std::make_unique<Scanner>(text, nestBraces, wholeText)) {}
 TokenReader::~TokenReader() = default;
 bool TokenReader::Next(Token& token) { return scanner_->Next(token); }
+size_t TokenReader::Read(Token* tokens, size_t count) {
+  size_t n = 0;
+  while (n < count && scanner_->Next(tokens[n])) ++n;
+  return n;
+}
 bool TokenReader::NestsBraces() const { return scanner_->NestsBraces(); }
 
 uint32_t LineAt(std::string_view text, size_t offset) {

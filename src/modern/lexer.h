@@ -5,7 +5,10 @@
 //
 // Comments, directives and strings are single opaque tokens. { } comments nest, as in Free
 // Pascal's own modes, except after {$mode delphi}, {$mode tp} and the like; an unterminated comment runs
-// to the end of the text, an unterminated string to the end of its line. A byte that starts
+// to the end of the text, an unterminated string to the end of its line. In a whole source,
+// a { } comment that nesting would leave open to the end ends at its first }, and what
+// follows is read without nesting: the file's mode, set by the unit that includes it, does
+// not nest them. A byte that starts
 // no token (a control byte, a byte from 128 up outside comments and strings) is a token of
 // its own, so that it passes through unchanged.
 #pragma once
@@ -78,22 +81,23 @@ inline std::string_view WhitespaceBefore(std::string_view text, const std::vecto
 // nest until a {$mode} says otherwise.
 std::vector<Token> Lex(std::string_view text, bool nestBraces = true);
 
-// The tokens of a source: with nested { } comments, unless one of them is then left open at
-// the end of the text (the file's mode, set by the unit that includes it, does not nest
-// them); nestBraces tells which reading was taken.
-std::vector<Token> LexSource(std::string_view text, bool& nestBraces);
+// The tokens of a whole source.
+std::vector<Token> LexSource(std::string_view text);
 
 class Scanner;
 
 // The same tokens one at a time, for a reader that need not keep them.
 class TokenReader {
  public:
-  explicit TokenReader(std::string_view text, bool nestBraces = true);
+  // wholeText: text is a whole source, not a piece of one, so its end is the source's.
+  explicit TokenReader(std::string_view text, bool nestBraces = true, bool wholeText = false);
   ~TokenReader();
   TokenReader(const TokenReader&) = delete;
   TokenReader& operator=(const TokenReader&) = delete;
   // The next token; false at the end of the text.
   bool Next(Token& token);
+  // Up to count next tokens into tokens; how many, fewer only at the end of the text.
+  size_t Read(Token* tokens, size_t count);
   // Whether { } comments nest at this point: a {$mode} read so far may have changed it.
   bool NestsBraces() const;
 

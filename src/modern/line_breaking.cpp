@@ -18,19 +18,16 @@ namespace {
 
 class Breaker {
  public:
-  Breaker(std::string_view text, const std::vector<Token>& tokens, const std::vector<Place>& places,
-          std::vector<Gap>& gaps, int maxLine, int tabSize)
-      : text_(text), tokens_(tokens), places_(places), gaps_(gaps), max_(static_cast<size_t>(maxLine)),
-        tabSize_(tabSize) {}
+  Breaker(TokenWindow& tokens, size_t end, int maxLine, int tabSize)
+      : tokens_(tokens), end_(end), max_(static_cast<size_t>(maxLine)), tabSize_(tabSize) {}
 
-  void Run() {
-    size_t i = 0;
-    while (i < tokens_.size()) i = BreakLine(i);
+  void Run(size_t start) {
+    while (start < end_) start = BreakLine(start);
   }
 
  private:
-  std::string_view Text(size_t i) const { return TokenText(text_, tokens_, i); }
-  std::string_view RawGap(size_t i) const { return WhitespaceBefore(text_, tokens_, i); }
+  std::string_view Text(size_t i) const { return tokens_.Text(i); }
+  std::string_view RawGap(size_t i) const { return tokens_.WhitespaceBefore(i); }
   size_t Width(size_t i) const {
     return CharacterCount(tokens_[i].spansLines ? FirstLine(Text(i)) : Text(i));
   }
@@ -42,14 +39,10 @@ class Breaker {
     const size_t end = s.find_last_of("\r\n");
     return end == std::string_view::npos ? s : s.substr(end + 1);
   }
-  bool StartsLine(size_t i) const {
-    const Gap& g = gaps_[i];
-    if (i == 0) return true;
-    return g.verbatim ? RawGap(i).find_first_of("\r\n") != std::string_view::npos : g.newlines > 0;
-  }
+  bool StartsLine(size_t i) const { return modern::StartsLine(tokens_, i); }
   // The column after the gap before i, on the line where i starts.
   size_t GapWidth(size_t i, size_t column) const {
-    const Gap& g = gaps_[i];
+    const Gap& g = tokens_.GapAt(i);
     if (g.verbatim) {
       const std::string_view raw = RawGap(i);
       return StartsLine(i) ? CharacterCount(LastLine(raw)) : column + CharacterCount(raw);
@@ -57,19 +50,22 @@ class Breaker {
     return (StartsLine(i) ? 0 : column) + g.spaces;
   }
   bool MayBreakBefore(size_t i) const {
-    return !places_[i].noBreakBefore && !places_[i].verbatim && !gaps_[i].verbatim && !tokens_[i - 1].spansLines;
+    const Place& place = tokens_.PlaceAt(i);
+    return !place.noBreakBefore && !place.verbatim && !tokens_.GapAt(i).verbatim && !tokens_[i - 1].spansLines;
   }
 
   // The first token of the next line when the line that starts at token start fits even
   // counted in bytes, which are never fewer than its characters; 0 when it may not. Most
   // lines fit, and are passed over without counting their characters.
   size_t FitsInBytes(size_t start) const {
-    if (gaps_[start].verbatim || tokens_[start].spansLines) return 0;
-    size_t column = gaps_[start].spaces + (tokens_[start].end - tokens_[start].begin);
+    const Gap& first = tokens_.GapAt(start);
+    if (first.verbatim || tokens_[start].spansLines) return 0;
+    size_t column = first.spaces + (tokens_[start].end - tokens_[start].begin);
     size_t i = start + 1;
-    for (; i < tokens_.size() && !StartsLine(i); ++i) {
-      if (gaps_[i].verbatim || tokens_[i].spansLines) return 0;
-      column += gaps_[i].spaces + (tokens_[i].end - tokens_[i].begin);
+    for (; i < end_; ++i) {
+      const Gap& gap = tokens_.GapAt(i);
+      if (gap.verbatim || tokens_[i].spansLines) return 0;
+      column += gap.spaces + (tokens_[i].end - tokens_[i].begin);
     }
     return column <= max_ ? i : 0;
   }
@@ -82,7 +78,7 @@ class Breaker {
     if (tokens_[start].spansLines) column = CharacterCount(LastLine(Text(start)));
     size_t candidate = 0;  // 0: none yet
     size_t i = start + 1;
-    for (; i < tokens_.size() && !StartsLine(i); ++i) {
+    for (; i < end_; ++i) {
       if (MayBreakBefore(i)) {
         if (column > max_) {
           Break(i);
@@ -104,23 +100,27 @@ class Breaker {
   }
 
   void Break(size_t i) {
-    gaps_[i].newlines = 1;
-    gaps_[i].spaces = static_cast<uint16_t>(std::max(0, places_[i].level * tabSize_));
+    Gap& gap = tokens_.GapAt(i);
+    gap.newlines = 1;
+    gap.spaces = static_cast<uint16_t>(std::max(0, tokens_.PlaceAt(i).level * tabSize_));
   }
 
-  std::string_view text_;
-  const std::vector<Token>& tokens_;
-  const std::vector<Place>& places_;
-  std::vector<Gap>& gaps_;
+  TokenWindow& tokens_;
+  size_t end_;  // the first token of the next line
   size_t max_;
   int tabSize_;
 };
 
 }  // namespace
 
-void BreakLongLines(std::string_view text, const std::vector<Token>& tokens, const std::vector<Place>& places,
-                    std::vector<Gap>& gaps, int maxLine, int tabSize) {
-  Breaker(text, tokens, places, gaps, maxLine, tabSize).Run();
+bool StartsLine(const TokenWindow& tokens, size_t i) {
+  if (i == 0) return true;
+  const Gap& gap = tokens.GapAt(i);
+  return gap.verbatim ? tokens.WhitespaceBefore(i).find_first_of("\r\n") != std::string_view::npos : gap.newlines > 0;
+}
+
+void BreakLongLine(TokenWindow& tokens, size_t start, size_t end, int maxLine, int tabSize) {
+  Breaker(tokens, end, maxLine, tabSize).Run(start);
 }
 
 }  // namespace kolvex::modern

@@ -10,14 +10,16 @@
 #include <string_view>
 #include <vector>
 
-#include "modern/layout.h"
-#include "modern/lexer.h"
-#include "modern/structure.h"
+#include "modern/token_window.h"
 
 namespace kolvex::modern {
 
-void BreakLongLines(std::string_view text, const std::vector<Token>& tokens, const std::vector<Place>& places,
-                    std::vector<Gap>& gaps, int maxLine, int tabSize);
+// Whether token i, with its gap laid out, starts a line of the written text.
+bool StartsLine(const TokenWindow& tokens, size_t i);
+
+// Breaks the line of the tokens from start, which starts a line, up to end, which starts
+// the next (or ends the text); their gaps are laid out.
+void BreakLongLine(TokenWindow& tokens, size_t start, size_t end, int maxLine, int tabSize);
 
 // The characters of a UTF-8 text: every byte that does not continue a sequence counts.
 size_t CharacterCount(std::string_view text);

@@ -5,6 +5,7 @@
 #include "modern/lexer.h"
 #include "modern/line_breaking.h"
 #include "modern/token_check.h"
+#include "modern/token_window.h"
 #include "modern/writer.h"
 
 namespace kolvex::modern {
@@ -14,34 +15,80 @@ PreparedLists::PreparedLists(ModernLists lists)
 
 namespace {
 
-// The stages over one text; the written text goes to handOn a piece at a time, read by the
-// token check as it goes, so that it is never kept whole. The problem when the text is
+// The stages over one text, token by token: each token goes on from the walk as soon as
+// its place is settled, and a line goes to the line breaking and the writer as soon as the
+// next line's first token is laid out, so that only the tokens between the written line and
+// the walk are held. The written text goes to handOn a piece at a time, read by the token
+// check as it goes, so that it is never kept whole either. The problem when the text is
 // refused: what was handed on is then no formatted text.
+class Pipeline {
+ public:
+  Pipeline(std::string_view source, const ModernSettings& settings, const PreparedLists& lists,
+           const TextPieces& handOn)
+      : settings_(settings), tokens_(source), walk_(tokens_, settings.fragment),
+        layout_(tokens_, lists.SeparatorsList(), LayoutSettings{settings.tabSize, settings.hardSpaces}),
+        spelling_(lists.Words()), check_(source), writer_(tokens_, spelling_, settings.lineEnd, [&](std::string_view piece) {
+          check_.Add(piece);
+          handOn(piece);
+        }) {}
+
+  std::optional<Problem> Run(bool& balanced) {
+    size_t i = 0;
+    for (; tokens_.Has(i); ++i) {
+      walk_.Visit(i);
+      if (walk_.problem()) break;
+      LayOutUpTo(walk_.Settled());
+      if ((i & 255) == 0) tokens_.Release(std::min(walk_.Oldest(), lineStart_ == 0 ? 0 : lineStart_ - 1));
+    }
+    balanced = false;
+    if (walk_.problem()) return walk_.problem();
+    walk_.Finish();
+    balanced = walk_.balanced();
+    LayOutUpTo(i);
+    WriteLine(i);
+    writer_.Finish();
+    if (const std::optional<uint32_t> line = check_.Finish()) {
+      Problem problem;
+      problem.kind = ProblemKind::TokensChanged;
+      problem.line = *line;
+      return problem;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  // Lays out the tokens before end, writing each line that a token of them ends.
+  void LayOutUpTo(size_t end) {
+    for (; laidOut_ < end; ++laidOut_) {
+      layout_.LayOut(laidOut_);
+      if (laidOut_ > lineStart_ && StartsLine(tokens_, laidOut_)) WriteLine(laidOut_);
+    }
+  }
+
+  // The line from lineStart_ up to end, which starts the next line or ends the text.
+  void WriteLine(size_t end) {
+    BreakLongLine(tokens_, lineStart_, end, settings_.maxLineLength, settings_.tabSize);
+    for (size_t k = lineStart_; k < end; ++k) {
+      check_.Expect(tokens_[k]);
+      writer_.Write(k);
+    }
+    lineStart_ = end;
+  }
+
+  const ModernSettings& settings_;
+  TokenWindow tokens_;
+  StructureWalk walk_;
+  Layout layout_;
+  Spelling spelling_;
+  TokenCheck check_;
+  Writer writer_;
+  size_t laidOut_ = 0;    // the tokens with their gaps
+  size_t lineStart_ = 0;  // the first token not written
+};
+
 std::optional<Problem> RunStages(std::string_view source, const ModernSettings& settings, const PreparedLists& lists,
                                  const TextPieces& handOn, bool& balanced) {
-  bool nestBraces = true;
-  const std::vector<Token> tokens = LexSource(source, nestBraces);
-  Structure structure = AnalyzeStructure(source, tokens, settings.fragment);
-  balanced = structure.balanced;
-  if (structure.problem) return std::move(structure.problem);
-  std::vector<Gap> gaps = LayOut(source, tokens, structure.places, lists.SeparatorsList(),
-                                 LayoutSettings{settings.tabSize, settings.hardSpaces});
-  BreakLongLines(source, tokens, structure.places, gaps, settings.maxLineLength, settings.tabSize);
-  // The gaps hold what the writer needs of the places: their room is given back first.
-  std::vector<Place>().swap(structure.places);
-  Spelling spelling(lists.Words());
-  TokenCheck check(source, tokens, nestBraces);
-  WriteText(source, tokens, gaps, spelling, settings.lineEnd, [&](std::string_view piece) {
-    check.Add(piece);
-    handOn(piece);
-  });
-  if (const std::optional<uint32_t> line = check.Finish()) {
-    Problem problem;
-    problem.kind = ProblemKind::TokensChanged;
-    problem.line = *line;
-    return problem;
-  }
-  return std::nullopt;
+  return Pipeline(source, settings, lists, handOn).Run(balanced);
 }
 
 }  // namespace

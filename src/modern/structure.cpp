@@ -34,7 +34,7 @@ struct Frame {
   FrameKind kind = FrameKind::File;
   StmtKind stmt = StmtKind::If;
   Kw opener = Kw::None;
-  uint32_t openedAt = 0;  // the token that opened it, whose line a message names
+  uint32_t openedAt = 0;  // where the token that opened it begins, whose line a message names
   int16_t base = 0;
   int16_t inner = 0;
   bool body = false;         // Stmt: its then/do/else/: has come
@@ -125,62 +125,71 @@ bool IsOperatorWord(Kw kw) {
          kw == Kw::Do || kw == Kw::Of || kw == Kw::To || kw == Kw::Downto || kw == Kw::Else;
 }
 
+}  // namespace
+
 class Walker {
  public:
-  Walker(std::string_view text, const std::vector<Token>& tokens, bool fragment)
-      : text_(text), tokens_(tokens), fragment_(fragment), names_(text, tokens, keywords_, result_.places) {
-    result_.places.resize(tokens.size());
-    keywords_.resize(tokens.size(), Kw::None);
-    for (size_t i = 0; i < tokens.size(); ++i) {
-      if (tokens[i].kind == TokenKind::Word) keywords_[i] = KeywordOf(Text(i));
-    }
+  Walker(TokenWindow& tokens, bool fragment)
+      : text_(tokens.text()), tokens_(tokens), fragment_(fragment), names_(tokens) {
     Frame file;
     file.kind = FrameKind::File;
     s_.stack.push_back(file);
   }
 
-  Structure Run() {
-    for (size_t i = 0; i < tokens_.size() && !result_.problem; ++i) {
-      const Token& t = tokens_[i];
-      const bool verbatim = ignoring_ || s_.stop;
-      if (t.kind == TokenKind::Comment || t.kind == TokenKind::Directive) {
-        Note(i);
-      } else {
-        Code(i);
-      }
-      if (verbatim) result_.places[i].verbatim = result_.places[i].exact = true;
-      if (result_.places[i].level > kDeepestLevel) TooDeep(i);
+  void Visit(size_t i) {
+    const Token& t = tokens_[i];
+    const bool verbatim = ignoring_ || s_.stop;
+    if (t.kind == TokenKind::Comment || t.kind == TokenKind::Directive) {
+      Note(i);
+    } else {
+      Code(i);
     }
+    Place& p = tokens_.PlaceAt(i);
+    if (verbatim) p.verbatim = p.exact = true;
+    if (p.level > kDeepestLevel) TooDeep(i);
+    visited_ = i + 1;
+  }
+
+  void Finish() {
     // Comments at the end take the level a statement would take there.
     AssignPendingComments(s_.stop ? 0 : Top().inner);
     for (const Frame& f : s_.stack) {
       const bool explicitFrame = f.kind == FrameKind::Begin || f.kind == FrameKind::Try || f.kind == FrameKind::Case ||
                                  f.kind == FrameKind::Repeat || f.kind == FrameKind::Asm ||
                                  f.kind == FrameKind::TypeBody || (f.kind == FrameKind::Routine && f.anonymous);
-      if (explicitFrame) result_.balanced = false;
+      if (explicitFrame) balanced_ = false;
     }
-    if (!fragment_ && !s_.stop) result_.balanced = false;
-    return std::move(result_);
+    if (!fragment_ && !s_.stop) balanced_ = false;
   }
+
+  size_t Settled() const { return pendingComments_.empty() ? visited_ : pendingComments_.front(); }
+  // The code token before the next one, and the comments after it, are read again.
+  size_t Oldest() const {
+    const size_t settled = Settled();
+    const size_t oldest = prevCode_ != TokenWindow::kNone && prevCode_ < settled ? prevCode_ : settled;
+    return oldest == 0 ? 0 : oldest - 1;  // and the token before it, for the gap between
+  }
+  const std::optional<Problem>& problem() const { return problem_; }
+  bool balanced() const { return balanced_; }
 
  private:
   // ---- Tokens ---------------------------------------------------------------------------
 
-  std::string_view Text(size_t i) const { return TokenText(text_, tokens_, i); }
+  std::string_view Text(size_t i) const { return tokens_.Text(i); }
   uint32_t LineOf(size_t i) const { return LineAt(text_, tokens_[i].begin); }
   bool IsCode(size_t i) const { return modern::IsCode(tokens_[i]); }
-  Kw KwAt(size_t i) const { return keywords_[i]; }
+  Kw KwAt(size_t i) const { return tokens_.KeywordAt(i); }
   // The symbol of token i (see SymbolCode), or 0 for a token that is no symbol.
   uint16_t SymbolAt(size_t i) const { return tokens_[i].kind == TokenKind::Symbol ? SymbolCode(Text(i)) : 0; }
   bool SymbolIs(size_t i, std::string_view s) const { return SymbolAt(i) == SymbolCode(s); }
-  size_t NextCode(size_t i) const { return modern::NextCode(tokens_, i); }
+  size_t NextCode(size_t i) const { return tokens_.NextCode(i); }
   bool NextIsSymbol(size_t i, std::string_view s) const {
     const size_t j = NextCode(i);
-    return j < tokens_.size() && SymbolIs(j, s);
+    return tokens_.Has(j) && SymbolIs(j, s);
   }
   Kw NextKw(size_t i) const {
     const size_t j = NextCode(i);
-    return j < tokens_.size() ? KwAt(j) : Kw::None;
+    return tokens_.Has(j) ? KwAt(j) : Kw::None;
   }
   bool GapHasLineBreak(size_t i) const {
     const uint32_t from = i == 0 ? 0 : tokens_[i - 1].end;
@@ -196,7 +205,7 @@ class Walker {
   const Frame& Top() const { return s_.stack.back(); }
 
   void Push(Frame f, size_t i) {
-    f.openedAt = static_cast<uint32_t>(i);
+    f.openedAt = tokens_[i].begin;
     f.savedStmtLevel = s_.stmtLevel;
     f.savedParen = s_.paren;
     s_.paren = 0;
@@ -275,7 +284,7 @@ class Walker {
       forceStart = false;
       s_.prefixActive = false;
     }
-    Place& p = result_.places[i];
+    Place& p = tokens_.PlaceAt(i);
     p.level = level;
     p.startsLine = forceStart || breakPending_;
     breakPending_ = false;
@@ -284,7 +293,7 @@ class Walker {
   void Put(size_t i, int16_t level, bool forceStart = false) { Put(i, level, forceStart, level); }
 
   void AssignPendingComments(int16_t level) {
-    for (size_t c : pendingComments_) result_.places[c].level = level;
+    for (size_t c : pendingComments_) tokens_.PlaceAt(c).level = level;
     pendingComments_.clear();
   }
 
@@ -307,15 +316,15 @@ class Walker {
     p.line = LineOf(i);
     p.word = Upper(Text(i));
     p.opener = std::move(opener);
-    if (open != nullptr) p.openerLine = LineOf(open->openedAt);
-    result_.problem = std::move(p);
+    if (open != nullptr) p.openerLine = LineAt(text_, open->openedAt);
+    problem_ = std::move(p);
   }
   // Also in a later branch of a conditional: its text would be written at that depth too.
   void TooDeep(size_t i) {
     Problem p;
     p.kind = ProblemKind::TooDeep;
     p.line = LineOf(i);
-    result_.problem = std::move(p);
+    problem_ = std::move(p);
   }
   bool InOtherBranch() const {
     return std::any_of(branches_.begin(), branches_.end(), [](const Branch& b) { return b.inOther; });
@@ -325,7 +334,7 @@ class Walker {
 
   void Note(size_t i) {
     const Token& t = tokens_[i];
-    Place& p = result_.places[i];
+    Place& p = tokens_.PlaceAt(i);
     pendingComments_.push_back(i);
     p.level = NaturalLevel();
     p.noBreakBefore = true;  // a comment stays with the code it follows
@@ -412,7 +421,7 @@ class Walker {
       Declared(i);
       CodeWord(i, KwAt(i));
       if (Top().kind == FrameKind::Section && Top().opener == Kw::Exports && KwAt(i) != Kw::Exports) {
-        result_.places[i].keepSpelling = true;
+        tokens_.PlaceAt(i).keepSpelling = true;
       }
     } else {
       Ordinary(i);
@@ -428,10 +437,10 @@ class Walker {
     }
   }
 
-  Kw PrevKw() const { return prevCode_ < tokens_.size() ? KwAt(prevCode_) : Kw::None; }
+  Kw PrevKw() const { return tokens_.Has(prevCode_) ? KwAt(prevCode_) : Kw::None; }
   // "=" before a type, also as the end of "TList<T>=class", which reads as ">=".
   bool PrevIsEquals() const { return PrevIsSymbol("=") || PrevIsSymbol(">="); }
-  bool PrevIsSymbol(std::string_view s) const { return prevCode_ < tokens_.size() && SymbolIs(prevCode_, s); }
+  bool PrevIsSymbol(std::string_view s) const { return tokens_.Has(prevCode_) && SymbolIs(prevCode_, s); }
 
   void CodeSymbol(size_t i) {
     const uint16_t s = SymbolAt(i);
@@ -444,7 +453,7 @@ class Walker {
       MarkNoBreakAfter(i);
     } else if (s == SymbolCode(")") || s == SymbolCode("]")) {
       Ordinary(i);
-      result_.places[i].noBreakBefore = true;
+      tokens_.PlaceAt(i).noBreakBefore = true;
       if (s_.paren > 0) --s_.paren;
       if (s == SymbolCode("]") && s_.paren == 0 && s_.attribute) {
         s_.attribute = false;
@@ -455,28 +464,28 @@ class Walker {
       CaseLabelEnd(i);
     } else if (s == SymbolCode(".") && wasFinalEnd_) {
       Ordinary(i);
-      result_.places[i].noBreakBefore = true;
+      tokens_.PlaceAt(i).noBreakBefore = true;
       s_.stop = true;
     } else {
       if (s == SymbolCode("<")) Generic(i);
       Ordinary(i);
-      if (s == SymbolCode(",") || s == SymbolCode(".") || s == SymbolCode(":") || s == SymbolCode("..")) result_.places[i].noBreakBefore = true;
+      if (s == SymbolCode(",") || s == SymbolCode(".") || s == SymbolCode(":") || s == SymbolCode("..")) tokens_.PlaceAt(i).noBreakBefore = true;
       if (s == SymbolCode(".") || s == SymbolCode("@") || s == SymbolCode("^")) MarkNoBreakAfter(i);
     }
   }
 
   void MarkNoBreakAfter(size_t i) {
-    if (i + 1 < tokens_.size()) result_.places[i + 1].noBreakBefore = true;
+    if (tokens_.Has(i + 1)) tokens_.PlaceAt(i + 1).noBreakBefore = true;
   }
 
   // < after a name opens a generic's parameters when a matching > follows with only names,
   // commas, dots, colons, semicolons and nested brackets between.
   void Generic(size_t i) {
-    if (prevCode_ >= tokens_.size() || tokens_[prevCode_].kind != TokenKind::Word) return;
+    if (!tokens_.Has(prevCode_) || tokens_[prevCode_].kind != TokenKind::Word) return;
     if (IsOperatorWord(KwAt(prevCode_))) return;
     std::vector<size_t> brackets{i};
     int depth = 1;
-    for (size_t j = i + 1, seen = 0; j < tokens_.size() && seen < 64; ++j, ++seen) {
+    for (size_t j = i + 1, seen = 0; tokens_.Has(j) && seen < 64; ++j, ++seen) {
       if (!IsCode(j)) continue;
       const TokenKind kind = tokens_[j].kind;
       if (kind == TokenKind::Word) {
@@ -496,7 +505,7 @@ class Walker {
       if (depth <= 0) break;
     }
     if (depth > 0) return;
-    for (size_t b : brackets) result_.places[b].unlisted = true;
+    for (size_t b : brackets) tokens_.PlaceAt(b).unlisted = true;
     genericEnd_ = brackets.back();
   }
 
@@ -504,11 +513,11 @@ class Walker {
     const int16_t level = NaturalLevel();
     if (s_.paren > 0 || i < genericEnd_) {  // also between a generic's parameters: <K; V: class>
       Put(i, level);
-      result_.places[i].noBreakBefore = true;
+      tokens_.PlaceAt(i).noBreakBefore = true;
       return;
     }
     Put(i, level);
-    result_.places[i].noBreakBefore = true;
+    tokens_.PlaceAt(i).noBreakBefore = true;
     PopStatements();
     if (Top().kind == FrameKind::Case) Top().caseLabel = false;
     if (DeclContext() && DirectiveFollows(i)) {
@@ -525,14 +534,14 @@ class Walker {
   // not itself the name of a declaration.
   bool DirectiveFollows(size_t i) const {
     const size_t j = NextCode(i);
-    if (j >= tokens_.size()) return false;
+    if (!tokens_.Has(j)) return false;
     const Kw kw = KwAt(j);
     if (SymbolIs(j, "[")) return s_.inHeading && !InTypeBody();
     const bool directive = kw == Kw::Directive || kw == Kw::Forward || kw == Kw::External || kw == Kw::Inline || kw == Kw::Abstract ||
                            kw == Kw::Default || kw == Kw::Library || (kw == Kw::Public && !InTypeBody());
     if (!directive) return false;
     const size_t k = NextCode(j);
-    if (k < tokens_.size() && (SymbolIs(k, ":") || SymbolIs(k, "=") || SymbolIs(k, ",") || SymbolIs(k, ")"))) {
+    if (tokens_.Has(k) && (SymbolIs(k, ":") || SymbolIs(k, "=") || SymbolIs(k, ",") || SymbolIs(k, ")"))) {
       return false;
     }
     return true;
@@ -736,19 +745,19 @@ class Walker {
   // The body of an asm block passes through untouched, up to its end.
   void InsideAsm(size_t i) {
     // "@End:" and "@@end" are labels of the assembler.
-    const bool label = prevCode_ < tokens_.size() && (SymbolIs(prevCode_, "@") || Text(prevCode_) == "@@") &&
+    const bool label = tokens_.Has(prevCode_) && (SymbolIs(prevCode_, "@") || Text(prevCode_) == "@@") &&
                        tokens_[prevCode_].end == tokens_[i].begin;
     prevCode_ = i;
     if (KwAt(i) != Kw::End || label) {
-      result_.places[i].verbatim = true;
-      result_.places[i].level = Top().inner;
+      tokens_.PlaceAt(i).verbatim = true;
+      tokens_.PlaceAt(i).level = Top().inner;
       AssignPendingComments(Top().inner);
       return;
     }
     const Frame f = Top();
     Put(i, f.base, false, f.inner);
-    result_.places[i].startsLine = GapHasLineBreak(i);
-    result_.places[i].verbatim = false;
+    tokens_.PlaceAt(i).startsLine = GapHasLineBreak(i);
+    tokens_.PlaceAt(i).verbatim = false;
     CloseFrame();
     prevCode_ = i;
   }
@@ -1081,7 +1090,7 @@ class Walker {
     const Frame& f = Top();
     if (f.kind != FrameKind::File && f.kind != FrameKind::UnitPart && f.kind != FrameKind::InitPart) {
       Fail(ProblemKind::OpenerNotClosed, i, OpenerName(f.opener), &f);
-      if (result_.problem) return;
+      if (problem_) return;
       Ordinary(i);
       return;
     }
@@ -1109,7 +1118,7 @@ class Walker {
   // The names that word i begins to declare, found before the walk moves past it.
   void Declared(size_t i) {
     const Kw kw = KwAt(i);
-    if (prevCode_ >= tokens_.size() && (kw == Kw::Unit || kw == Kw::Program || kw == Kw::Library ||
+    if (!tokens_.Has(prevCode_) && (kw == Kw::Unit || kw == Kw::Program || kw == Kw::Library ||
                                         kw == Kw::Package)) {
       names_.FileName(i);
     }
@@ -1196,14 +1205,14 @@ class Walker {
   // "interface;", "objcclass external;".
   bool IsForward(size_t i) const {
     size_t j = NextCode(i);
-    while (j < tokens_.size()) {
+    while (tokens_.Has(j)) {
       if (SymbolIs(j, "(")) {
         int depth = 0;
-        for (; j < tokens_.size(); j = NextCode(j)) {
+        for (; tokens_.Has(j); j = NextCode(j)) {
           if (SymbolIs(j, "(")) ++depth;
           if (SymbolIs(j, ")") && --depth == 0) break;
         }
-        if (j >= tokens_.size()) return false;
+        if (!tokens_.Has(j)) return false;
         j = NextCode(j);
         continue;
       }
@@ -1258,8 +1267,8 @@ class Walker {
     }
     if (generic) Generic(i);
     Ordinary(i);
-    if (SymbolIs(i, "(") || SymbolIs(i, "[") || (generic && result_.places[i].unlisted)) ++s_.paren;
-    if ((SymbolIs(i, ")") || SymbolIs(i, "]") || (SymbolIs(i, ">") && result_.places[i].unlisted)) && s_.paren > 0) {
+    if (SymbolIs(i, "(") || SymbolIs(i, "[") || (generic && tokens_.PlaceAt(i).unlisted)) ++s_.paren;
+    if ((SymbolIs(i, ")") || SymbolIs(i, "]") || (SymbolIs(i, ">") && tokens_.PlaceAt(i).unlisted)) && s_.paren > 0) {
       --s_.paren;
     }
     headerExpectsName_ = kw == Kw::For || kw == Kw::Name || dot;
@@ -1269,14 +1278,15 @@ class Walker {
   }
 
   std::string_view text_;
-  const std::vector<Token>& tokens_;
+  TokenWindow& tokens_;
   bool fragment_;
-  Structure result_;
-  std::vector<Kw> keywords_;  // of each token, looked up once
+  std::optional<Problem> problem_;
+  bool balanced_ = true;
+  size_t visited_ = 0;  // the tokens visited
   WalkState s_;
   std::vector<Branch> branches_;
   std::vector<size_t> pendingComments_;
-  size_t prevCode_ = SIZE_MAX;
+  size_t prevCode_ = TokenWindow::kNone;
   bool breakPending_ = false;
   bool ignoring_ = false;
   bool wasFinalEnd_ = false;
@@ -1286,10 +1296,27 @@ class Walker {
   DeclaredNames names_;
 };
 
-}  // namespace
+StructureWalk::StructureWalk(TokenWindow& tokens, bool fragment)
+    : walker_(std::make_unique<Walker>(tokens, fragment)) {}
+StructureWalk::~StructureWalk() = default;
+void StructureWalk::Visit(size_t i) { walker_->Visit(i); }
+void StructureWalk::Finish() { walker_->Finish(); }
+size_t StructureWalk::Settled() const { return walker_->Settled(); }
+size_t StructureWalk::Oldest() const { return walker_->Oldest(); }
+const std::optional<Problem>& StructureWalk::problem() const { return walker_->problem(); }
+bool StructureWalk::balanced() const { return walker_->balanced(); }
 
-Structure AnalyzeStructure(std::string_view text, const std::vector<Token>& tokens, bool fragment) {
-  return Walker(text, tokens, fragment).Run();
+Structure AnalyzeStructure(std::string_view text, bool fragment) {
+  TokenWindow tokens(text);
+  StructureWalk walk(tokens, fragment);
+  Structure result;
+  for (size_t i = 0; tokens.Has(i) && !walk.problem(); ++i) walk.Visit(i);
+  walk.Finish();
+  result.problem = walk.problem();
+  result.balanced = walk.balanced();
+  result.places.reserve(tokens.Cut());
+  for (size_t i = 0; i < tokens.Cut(); ++i) result.places.push_back(tokens.PlaceAt(i));
+  return result;
 }
 
 }  // namespace kolvex::modern

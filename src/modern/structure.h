@@ -30,22 +30,12 @@
 #include <string_view>
 #include <vector>
 
+#include <memory>
+
 #include "modern/lexer.h"
+#include "modern/token_window.h"
 
 namespace kolvex::modern {
-
-// Four bytes, one for every token of the text.
-struct Place {
-  int16_t level = 0;
-  bool startsLine : 1 = false;
-  bool verbatim : 1 = false;
-  bool noBreakBefore : 1 = false;  // a line break here would part what belongs together: f(, a.b, x;
-  bool unlisted : 1 = false;       // a generic's angle bracket: not spaced by the separators list
-  bool exact : 1 = false;          // verbatim to the byte (an ignore region, the text after "end.");
-                                   // an asm body only loses the blanks at the ends of its lines
-  bool keepSpelling : 1 = false;   // a declared name, a name in an exports list: spelt as written
-};
-static_assert(sizeof(Place) == 4);
 
 enum class ProblemKind : uint8_t {
   NoOpener,         // word without the construct it closes ("UNTIL" without "REPEAT")
@@ -69,6 +59,38 @@ struct Problem {
   uint32_t openerLine = 0;  // OpenerNotClosed: where that construct opened
 };
 
+class Walker;
+
+// The walk one token at a time, for a pipeline that hands the tokens on as their places
+// are settled. Each token of the window is visited once, in order; the window must hold
+// the tokens from Oldest() on.
+class StructureWalk {
+ public:
+  // fragment: an include file, which may start or end inside a block.
+  StructureWalk(TokenWindow& tokens, bool fragment);
+  ~StructureWalk();
+  StructureWalk(const StructureWalk&) = delete;
+  StructureWalk& operator=(const StructureWalk&) = delete;
+
+  // Token i, the one after the last visited; it may mark tokens after it too.
+  void Visit(size_t i);
+  // After the last token.
+  void Finish();
+  // The tokens before this one have their places for good: the comments since the last
+  // code token wait for the code that follows them.
+  size_t Settled() const;
+  // The first token that the walk may still read.
+  size_t Oldest() const;
+  // Set: the walk stopped; nothing more is visited.
+  const std::optional<Problem>& problem() const;
+  // After Finish: no block, type or routine left open at the end.
+  bool balanced() const;
+
+ private:
+  std::unique_ptr<Walker> walker_;
+};
+
+// The whole walk over a text at once.
 struct Structure {
   std::vector<Place> places;  // one per token
   std::optional<Problem> problem;
@@ -76,6 +98,6 @@ struct Structure {
 };
 
 // fragment: an include file, which may start or end inside a block.
-Structure AnalyzeStructure(std::string_view text, const std::vector<Token>& tokens, bool fragment);
+Structure AnalyzeStructure(std::string_view text, bool fragment);
 
 }  // namespace kolvex::modern

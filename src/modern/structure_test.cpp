@@ -25,7 +25,7 @@ std::string NestedBlocks(int depth, std::string_view opener, std::string_view cl
   return "program p;\nbegin\n" + Repeat(opener, depth) + "x;\n" + Repeat(closer, depth) + "end.\n";
 }
 
-Structure Analyze(const std::string& text) { return AnalyzeStructure(text, Lex(text), false); }
+Structure Analyze(const std::string& text) { return AnalyzeStructure(text, false); }
 
 struct Nesting {
   const char* opener;

@@ -52,16 +52,25 @@ bool SameToken(std::string_view a, std::string_view b, TokenKind kind) {
 }  // namespace
 
 std::optional<uint32_t> FirstChangedLine(std::string_view source, const std::vector<Token>& sourceTokens,
-                                         std::string_view formatted, bool nestBraces) {
-  TokenCheck check(source, sourceTokens, nestBraces);
+                                         std::string_view formatted) {
+  TokenCheck check(source);
+  for (const Token& token : sourceTokens) check.Expect(token);
   check.Add(formatted);
   return check.Finish();
 }
 
-TokenCheck::TokenCheck(std::string_view source, const std::vector<Token>& sourceTokens, bool nestBraces,
-                       size_t comparedAtOnce)
-    : source_(source), sourceTokens_(sourceTokens), nestBraces_(nestBraces), comparedAtOnce_(comparedAtOnce),
-      compareAt_(comparedAtOnce) {}
+TokenCheck::TokenCheck(std::string_view source, size_t comparedAtOnce)
+    : source_(source), comparedAtOnce_(comparedAtOnce), compareAt_(comparedAtOnce) {}
+
+void TokenCheck::Expect(const Token& token) {
+  // The tokens compared are dropped once they are as many as those waiting: the queue
+  // holds about what the formatted text not yet compared holds.
+  if (next_ >= 4096 && 2 * next_ >= expected_.size()) {
+    expected_.erase(expected_.begin(), expected_.begin() + static_cast<std::ptrdiff_t>(next_));
+    next_ = 0;
+  }
+  expected_.push_back(token);
+}
 
 void TokenCheck::Add(std::string_view piece) {
   if (changed_) return;
@@ -72,16 +81,17 @@ void TokenCheck::Add(std::string_view piece) {
 std::optional<uint32_t> TokenCheck::Finish() {
   if (!changed_) Compare(true);
   if (changed_) return changed_;
-  if (next_ < sourceTokens_.size()) return LineOfSourceToken(next_);  // the formatted text ends early
+  if (next_ < expected_.size()) return LineOf(expected_[next_]);  // the formatted text ends early
   return std::nullopt;
 }
 
-uint32_t TokenCheck::LineOfSourceToken(size_t i) const { return LineAt(source_, sourceTokens_[i].begin); }
+uint32_t TokenCheck::LineOf(const Token& sourceToken) const { return LineAt(source_, sourceToken.begin); }
 
 // A token that ends before a line break reads the same whatever follows the break: no
 // token but a comment, a directive or a string holds a line break, and those end at their
 // closers. So the tokens up to the last line break of pending_ are final, and the rest
-// is kept for the next piece, with the reading of { } comments as it stands there.
+// is kept for the next piece, with the reading of { } comments as it stands there; so is
+// a token whose source token is not expected yet.
 void TokenCheck::Compare(bool atEnd) {
   const size_t lastBreak = pending_.find_last_of("\r\n");
   if (!atEnd && lastBreak == std::string::npos) {
@@ -89,26 +99,26 @@ void TokenCheck::Compare(bool atEnd) {
     return;
   }
   const size_t limit = atEnd ? pending_.size() : lastBreak;
-  TokenReader reader(pending_, nestBraces_);
+  TokenReader reader(pending_, nestBraces_, atEnd);
   size_t kept = atEnd ? pending_.size() : limit;  // where the text not yet compared starts
   for (Token b; !changed_;) {
     const bool nestBefore = reader.NestsBraces();
     if (!reader.Next(b)) break;
-    if (b.end > limit) {
+    if (b.end > limit || (!atEnd && next_ >= expected_.size())) {
       kept = b.begin;
       nestBraces_ = nestBefore;
       break;
     }
     nestBraces_ = reader.NestsBraces();
-    if (next_ >= sourceTokens_.size()) {  // the formatted text goes on
-      changed_ = sourceTokens_.empty() ? 1 : LineOfSourceToken(sourceTokens_.size() - 1);
+    if (next_ >= expected_.size()) {  // the formatted text goes on
+      changed_ = expected_.empty() ? 1 : LineOf(expected_.back());
       break;
     }
-    const Token& a = sourceTokens_[next_];
+    const Token& a = expected_[next_];
     if (a.kind != b.kind ||
         !SameToken(std::string_view(source_.data() + a.begin, a.end - a.begin),
                    std::string_view(pending_.data() + b.begin, b.end - b.begin), a.kind)) {
-      changed_ = LineOfSourceToken(next_);
+      changed_ = LineOf(a);
       break;
     }
     ++next_;

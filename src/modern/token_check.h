@@ -16,14 +16,14 @@ namespace kolvex::modern {
 
 // The line of the source at the first token that the formatted text does not have; none
 // when the two read alike.
-// nestBraces: how the source's tokens were read (see LexSource).
 std::optional<uint32_t> FirstChangedLine(std::string_view source, const std::vector<Token>& sourceTokens,
-                                         std::string_view formatted, bool nestBraces = true);
+                                         std::string_view formatted);
 
 // The same check over a formatted text that comes in pieces, cut anywhere, so that the
-// text need not be kept whole. A token is cut from the formatted text only once a line
-// break follows it, since the bytes after it may still belong to it; the rest waits for
-// the next piece. The source and its tokens must outlive the check.
+// text need not be kept whole, against the source's tokens as they come, so that they need
+// not be kept either. A token is cut from the formatted text only once a line break follows
+// it, since the bytes after it may still belong to it; the rest waits for the next piece.
+// The source must outlive the check.
 class TokenCheck {
  public:
   // The formatted text waits until this much of it has come, or twice what waited the
@@ -31,8 +31,9 @@ class TokenCheck {
   // again only as often as its text doubles.
   static constexpr size_t kComparedAtOnce = 64 * 1024;
 
-  TokenCheck(std::string_view source, const std::vector<Token>& sourceTokens, bool nestBraces = true,
-             size_t comparedAtOnce = kComparedAtOnce);
+  explicit TokenCheck(std::string_view source, size_t comparedAtOnce = kComparedAtOnce);
+  // The next token of the source, given before the piece of the formatted text that holds it.
+  void Expect(const Token& sourceToken);
   // The next piece of the formatted text.
   void Add(std::string_view piece);
   // After the last piece: FirstChangedLine's answer.
@@ -41,15 +42,15 @@ class TokenCheck {
  private:
   // Compares the tokens of pending_ up to the last line break (all of them at the end).
   void Compare(bool atEnd);
-  uint32_t LineOfSourceToken(size_t i) const;
+  uint32_t LineOf(const Token& sourceToken) const;
 
   std::string_view source_;
-  const std::vector<Token>& sourceTokens_;
-  bool nestBraces_;            // how { } comments read at the start of pending_ ({$mode} changes it)
-  std::string pending_;        // the formatted text not yet compared
-  size_t next_ = 0;            // the source token that the next formatted token must match
+  std::vector<Token> expected_;  // the source's tokens from the first not yet compared, and some before
+  size_t next_ = 0;              // in expected_: the token that the next formatted token must match
+  bool nestBraces_ = true;       // how { } comments read at the start of pending_ ({$mode} changes it)
+  std::string pending_;          // the formatted text not yet compared
   size_t comparedAtOnce_;
-  size_t compareAt_;           // the size of pending_ at which Add compares again
+  size_t compareAt_;             // the size of pending_ at which Add compares again
   std::optional<uint32_t> changed_;
 };
 

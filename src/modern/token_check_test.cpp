@@ -48,7 +48,7 @@ class TokenCheckTest : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(TokenCheckTest, LetsThroughOnlyWhitespaceAndCase) {
   const CheckCase& c = GetParam();
-  EXPECT_EQ(FirstChangedLine(c.source, Lex(c.source), c.formatted), c.changedLine);
+  EXPECT_EQ(FirstChangedLine(c.source, LexSource(c.source), c.formatted), c.changedLine);
 }
 
 // The formatted text in pieces cut at every place, as the writer hands it on, each piece
@@ -57,14 +57,19 @@ TEST_P(TokenCheckTest, LetsThroughOnlyWhitespaceAndCase) {
 TEST_P(TokenCheckTest, GivesTheSameAnswerWhereverThePiecesAreCut) {
   const CheckCase& c = GetParam();
   const std::string_view formatted = c.formatted;
-  const std::vector<Token> tokens = Lex(c.source);
+  const std::vector<Token> tokens = LexSource(c.source);
+  const auto expectAll = [&tokens](TokenCheck& check) {
+    for (const Token& token : tokens) check.Expect(token);
+  };
   for (size_t cut = 0; cut <= formatted.size(); ++cut) {
-    TokenCheck check(c.source, tokens, true, 1);
+    TokenCheck check(c.source, 1);
+    expectAll(check);
     check.Add(formatted.substr(0, cut));
     check.Add(formatted.substr(cut));
     EXPECT_EQ(check.Finish(), c.changedLine) << "cut at " << cut;
   }
-  TokenCheck byteByByte(c.source, tokens, true, 1);
+  TokenCheck byteByByte(c.source, 1);
+  expectAll(byteByByte);
   for (const char byte : formatted) byteByByte.Add(std::string_view(&byte, 1));
   EXPECT_EQ(byteByByte.Finish(), c.changedLine) << "one byte at a time";
 }

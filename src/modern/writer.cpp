@@ -149,9 +149,6 @@ void AppendComment(std::string& out, std::string_view comment, std::string_view 
 
 namespace {
 
-// The text is handed on once this much is written.
-constexpr size_t kPieceSize = 64 * 1024;
-
 // Hands on the written lines, up to the last LF; the line being written stays, since its
 // blanks may still be taken back.
 void HandOnLines(std::string& out, const TextPieces& handOn) {
@@ -161,68 +158,67 @@ void HandOnLines(std::string& out, const TextPieces& handOn) {
   out.erase(0, lastLf + 1);
 }
 
-// The text written from the tokens into out, which is handed on whenever it grows past a
-// piece, before the next token's gap.
-void WritePieces(std::string_view text, const std::vector<Token>& tokens, const std::vector<Gap>& gaps,
-                 Spelling& spelling, std::string_view lineEnd, std::string& out, const TextPieces& handOn) {
-  size_t handOnAt = kPieceSize;
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    if (out.size() >= handOnAt) {
-      HandOnLines(out, handOn);
-      // A line longer than a piece is looked through again only when it has doubled.
-      handOnAt = std::max(kPieceSize, 2 * out.size());
-    }
-    const Token& t = tokens[i];
-    const Gap& gap = gaps[i];
-    const uint32_t from = i == 0 ? 0 : tokens[i - 1].end;
-    if (gap.verbatim) {
-      AppendWithLineEnds(out, text.substr(from, t.begin - from), lineEnd, !gap.exact);
-    } else {
-      for (int n = 0; n < gap.newlines; ++n) out += lineEnd;
-      out.append(gap.spaces, ' ');
-    }
-    const std::string_view word(text.data() + t.begin, t.end - t.begin);
-    if (gap.verbatim) {
-      if (t.kind == TokenKind::String) {
-        out += word;
-      } else {
-        AppendWithLineEnds(out, word, lineEnd);
-      }
-    } else if (t.kind == TokenKind::Word) {
-      out += gap.keepSpelling ? spelling.Keep(word) : spelling.Spell(word);
-    } else if (t.kind == TokenKind::Comment || t.kind == TokenKind::Directive) {
-      AppendComment(out, word, lineEnd);
-      // A comment left open runs to the end of the text: it ends there without blank lines,
-      // which the final line end would otherwise add to on every run.
-      if (t.end == text.size()) {
-        while (!out.empty() && (out.back() == '\r' || out.back() == '\n' || out.back() == ' ' || out.back() == '\t')) {
-          out.pop_back();
-        }
-      }
-    } else {
-      out += word;
-    }
-  }
-  if (tokens.empty()) return;
-  const Token& last = tokens.back();
-  if (gaps.back().verbatim) {
-    // The text after "end." passes through to its end.
-    AppendWithLineEnds(out, text.substr(last.end), lineEnd);
-    return;
-  }
-  // A multi-line string left open holds the end of the text itself.
-  if (last.kind == TokenKind::String && last.end == text.size() && last.spansLines) return;
-  out += lineEnd;
-}
-
 }  // namespace
 
-void WriteText(std::string_view text, const std::vector<Token>& tokens, const std::vector<Gap>& gaps,
-               Spelling& spelling, std::string_view lineEnd, const TextPieces& handOn) {
-  std::string out;
-  out.reserve(kPieceSize + kPieceSize / 4);
-  WritePieces(text, tokens, gaps, spelling, lineEnd, out, handOn);
-  if (!out.empty()) handOn(out);
+Writer::Writer(TokenWindow& tokens, Spelling& spelling, std::string_view lineEnd, TextPieces handOn)
+    : tokens_(tokens), text_(tokens.text()), spelling_(spelling), lineEnd_(lineEnd), handOn_(std::move(handOn)) {
+  out_.reserve(kPieceSize + kPieceSize / 4);
+}
+
+// The text is handed on whenever it grows past a piece, before the next token's gap.
+void Writer::Write(size_t i) {
+  if (out_.size() >= handOnAt_) {
+    HandOnLines(out_, handOn_);
+    // A line longer than a piece is looked through again only when it has doubled.
+    handOnAt_ = std::max(kPieceSize, 2 * out_.size());
+  }
+  const Token& t = tokens_[i];
+  const Gap& gap = tokens_.GapAt(i);
+  const uint32_t from = i == 0 ? 0 : tokens_[i - 1].end;
+  if (gap.verbatim) {
+    AppendWithLineEnds(out_, text_.substr(from, t.begin - from), lineEnd_, !gap.exact);
+  } else {
+    for (int n = 0; n < gap.newlines; ++n) out_ += lineEnd_;
+    out_.append(gap.spaces, ' ');
+  }
+  const std::string_view word(text_.data() + t.begin, t.end - t.begin);
+  if (gap.verbatim) {
+    if (t.kind == TokenKind::String) {
+      out_ += word;
+    } else {
+      AppendWithLineEnds(out_, word, lineEnd_);
+    }
+  } else if (t.kind == TokenKind::Word) {
+    out_ += gap.keepSpelling ? spelling_.Keep(word) : spelling_.Spell(word);
+  } else if (t.kind == TokenKind::Comment || t.kind == TokenKind::Directive) {
+    AppendComment(out_, word, lineEnd_);
+    // A comment left open runs to the end of the text: it ends there without blank lines,
+    // which the final line end would otherwise add to on every run.
+    if (t.end == text_.size()) {
+      while (!out_.empty() && (out_.back() == '\r' || out_.back() == '\n' || out_.back() == ' ' || out_.back() == '\t')) {
+        out_.pop_back();
+      }
+    }
+  } else {
+    out_ += word;
+  }
+  last_ = i;
+  wrote_ = true;
+}
+
+void Writer::Finish() {
+  if (wrote_) {
+    const Token& last = tokens_[last_];
+    if (tokens_.GapAt(last_).verbatim) {
+      // The text after "end." passes through to its end.
+      AppendWithLineEnds(out_, text_.substr(last.end), lineEnd_);
+    } else if (!(last.kind == TokenKind::String && last.end == text_.size() && last.spansLines)) {
+      // (A multi-line string left open holds the end of the text itself.)
+      out_ += lineEnd_;
+    }
+  }
+  if (!out_.empty()) handOn_(out_);
+  out_.clear();
 }
 
 }  // namespace kolvex::modern

@@ -14,9 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "modern/layout.h"
 #include "modern/lexer.h"
-#include "modern/structure.h"
+#include "modern/token_window.h"
 
 namespace kolvex::modern {
 
@@ -81,8 +80,31 @@ void AppendComment(std::string& out, std::string_view comment, std::string_view 
 // Takes the written text in pieces, in order; each but the last ends just after an LF.
 using TextPieces = std::function<void(std::string_view piece)>;
 
-// The text handed on as it is written, a piece at a time, so that it is never kept whole.
-void WriteText(std::string_view text, const std::vector<Token>& tokens, const std::vector<Gap>& gaps,
-               Spelling& spelling, std::string_view lineEnd, const TextPieces& handOn);
+// The text written a token at a time, in order, and handed on a piece at a time, so that
+// it is never kept whole.
+class Writer {
+ public:
+  // The spelling and the text of the window's tokens must outlive the writer.
+  Writer(TokenWindow& tokens, Spelling& spelling, std::string_view lineEnd, TextPieces handOn);
+  // Token i, after token i - 1, with its gap laid out and its line broken; token i - 1
+  // must still be held.
+  void Write(size_t i);
+  // After the last token: the end of the text, and the rest handed on.
+  void Finish();
+
+ private:
+  // The text is handed on once this much is written.
+  static constexpr size_t kPieceSize = 64 * 1024;
+
+  TokenWindow& tokens_;
+  std::string_view text_;
+  Spelling& spelling_;
+  std::string_view lineEnd_;
+  TextPieces handOn_;
+  std::string out_;  // written, not yet handed on
+  size_t handOnAt_ = kPieceSize;
+  size_t last_ = 0;  // the token written last
+  bool wrote_ = false;
+};
 
 }  // namespace kolvex::modern

@@ -43,6 +43,7 @@ const GoldenCase kCases[] = {
     {"string_pieces", 2, 60},
     {"nested_comments"},
     {"nested_comment_left_open", 2, 78, false, true, false},
+    {"nested_comment_left_open_after_nested", 2, 78, false, true, false},
     {"flat_comments_in_delphi_mode"},
     {"blocks"},
     {"asm_body", 2, 78, false, false, false},
@@ -139,9 +140,7 @@ TEST_P(ModernGoldenTest, FormatsAsExpectedStablyAndWithTheSameTokens) {
   const ModernResult result = Format(input);
   ASSERT_FALSE(result.problem) << "refused at line " << result.problem->line;
   EXPECT_EQ(result.text, expected);
-  bool nestBraces = true;
-  const std::vector<Token> tokens = LexSource(input, nestBraces);
-  EXPECT_FALSE(FirstChangedLine(input, tokens, result.text, nestBraces)) << "tokens changed";
+  EXPECT_FALSE(FirstChangedLine(input, LexSource(input), result.text)) << "tokens changed";
 
   const ModernResult again = Format(expected);
   ASSERT_FALSE(again.problem);

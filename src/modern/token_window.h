@@ -1,0 +1,119 @@
+// The tokens of a text as the stages of the modern engine share them: cut by the lexer as
+// a stage first asks for them, each with its keyword, its place (from the structure) and
+// its gap (from the layout and the line breaking), and given back once every stage is past
+// them. A text of any size is so formatted in the room of the few thousand tokens around
+// the point where the stages stand, not of all its tokens.
+//
+// Tokens are numbered from 0 over the whole text. A stage reads only tokens it has been
+// told exist (Has) and that have not been given back (Release).
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "modern/keywords.h"
+#include "modern/lexer.h"
+
+namespace kolvex::modern {
+
+// What the structure gives a token. Four bytes.
+struct Place {
+  int16_t level = 0;  // the indentation level of a line that starts with this token
+  bool startsLine : 1 = false;     // the conventions put a line break before it
+  bool verbatim : 1 = false;       // it and the whitespace before it pass through as they stand
+  bool noBreakBefore : 1 = false;  // a line break here would part what belongs together: f(, a.b, x;
+  bool unlisted : 1 = false;       // a generic's angle bracket: not spaced by the separators list
+  bool exact : 1 = false;          // verbatim to the byte (an ignore region, the text after "end.");
+                                   // an asm body only loses the blanks at the ends of its lines
+  bool keepSpelling : 1 = false;   // a declared name, a name in an exports list: spelt as written
+};
+static_assert(sizeof(Place) == 4);
+
+// The whitespace before a token, and what the writer needs of its place. Four bytes.
+struct Gap {
+  uint16_t spaces = 0;   // after the line breaks: the indentation, or the blanks between tokens
+  uint8_t newlines = 0;  // 0: on the line of the token before; 2: one blank line between
+  bool verbatim : 1 = false;      // the token and the input's whitespace before it as they stand
+  bool exact : 1 = false;         // Place::exact
+  bool keepSpelling : 1 = false;  // Place::keepSpelling
+};
+static_assert(sizeof(Gap) == 4);
+
+class TokenWindow {
+ public:
+  // No token: what NextCode answers at the end of the text.
+  static constexpr size_t kNone = SIZE_MAX;
+
+  // The text must outlive the window. It is read as a source is (see LexSource).
+  explicit TokenWindow(std::string_view text);
+  ~TokenWindow();
+  TokenWindow(const TokenWindow&) = delete;
+  TokenWindow& operator=(const TokenWindow&) = delete;
+
+  std::string_view text() const { return text_; }
+
+  // Whether the text has a token i; cuts the tokens up to it when it does.
+  bool Has(size_t i) { return i < end_ || Cut(i); }
+  // The tokens cut so far, all of the text's once Has has answered false.
+  size_t Cut() const { return end_; }
+  // Whether token i is held: cut and not given back.
+  bool Holds(size_t i) const { return i >= released_ && i < end_; }
+
+  const Token& operator[](size_t i) const { return At(i).token; }
+  Kw KeywordAt(size_t i) const { return At(i).keyword; }
+  Place& PlaceAt(size_t i) { return At(i).place; }
+  const Place& PlaceAt(size_t i) const { return At(i).place; }
+  Gap& GapAt(size_t i) { return At(i).gap; }
+  const Gap& GapAt(size_t i) const { return At(i).gap; }
+
+  std::string_view Text(size_t i) const {
+    const Token& t = At(i).token;
+    return std::string_view(text_.data() + t.begin, t.end - t.begin);
+  }
+  // The whitespace of the text before token i: from the end of token i - 1, which must be held.
+  std::string_view WhitespaceBefore(size_t i) const {
+    const uint32_t from = i == 0 ? 0 : At(i - 1).token.end;
+    return std::string_view(text_.data() + from, At(i).token.begin - from);
+  }
+  // The first code token after i, or kNone.
+  size_t NextCode(size_t i) {
+    if (i == kNone) return kNone;
+    for (size_t j = i + 1; Has(j); ++j) {
+      if (IsCode(At(j).token)) return j;
+    }
+    return kNone;
+  }
+
+  // Gives back the tokens before i: no stage reads them again.
+  void Release(size_t i);
+
+ private:
+  struct Slot {
+    Token token;
+    Place place;
+    Gap gap;
+    Kw keyword = Kw::None;
+  };
+  Slot& At(size_t i) {
+    assert(Holds(i));
+    return slots_[i - base_];
+  }
+  const Slot& At(size_t i) const {
+    assert(Holds(i));
+    return slots_[i - base_];
+  }
+  bool Cut(size_t i);
+
+  std::string_view text_;
+  TokenReader reader_;
+  bool readerDone_ = false;
+  std::vector<Slot> slots_;  // tokens base_ .. end_ - 1
+  size_t base_ = 0;      // the token in slots_[0]
+  size_t released_ = 0;  // the first token not given back
+  size_t end_ = 0;
+};
+
+}  // namespace kolvex::modern
