@@ -405,6 +405,7 @@ class Walker {
     s_.finalEnd = false;
     if (s_.stop) {
       Put(i, 0);
+      prevCode_ = i;
       return;
     }
     if (Top().kind == FrameKind::Asm) {
