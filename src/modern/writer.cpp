@@ -23,27 +23,38 @@ char AsciiLowerOf(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c 
 
 }  // namespace
 
-// Eight bytes at a time, each with the bit 0x20 set: two words alike apart from ASCII case
-// are alike so, whatever else they hold, and so hash alike.
-uint64_t NoCaseTable::Hash(std::string_view word) {
-  constexpr uint64_t kLowercaseBits = 0x2020202020202020u;
-  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
-  uint64_t hash = word.size() * kMultiplier;
-  size_t i = 0;
-  for (; i + 8 <= word.size(); i += 8) {
-    uint64_t chunk;
-    std::memcpy(&chunk, word.data() + i, 8);
-    hash = (hash ^ (chunk | kLowercaseBits)) * kMultiplier;
-  }
-  if (i < word.size()) {
-    uint64_t chunk = 0;
-    std::memcpy(&chunk, word.data() + i, word.size() - i);
-    hash = (hash ^ (chunk | kLowercaseBits)) * kMultiplier;
-  }
-  return hash ^ (hash >> 29);
+namespace {
+
+uint64_t Load8(const char* p) {
+  uint64_t chunk;
+  std::memcpy(&chunk, p, 8);
+  return chunk;
 }
 
-namespace {
+uint64_t Load4(const char* p) {
+  uint32_t chunk;
+  std::memcpy(&chunk, p, 4);
+  return chunk;
+}
+
+// The bytes p[0 .. n - 1] of a word shorter than eight bytes (and not empty) in one number,
+// read without a byte outside them: a word ends where the text may end.
+uint64_t ShortChunk(const char* p, size_t n) {
+  if (n >= 4) return Load4(p) | Load4(p + n - 4) << 32;
+  return static_cast<uint64_t>(static_cast<unsigned char>(p[0])) |
+         static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+         static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+}
+
+// Whether two words of the same size hold the same bytes, eight at a time: most words of a
+// text are found in the table spelt as they were first met.
+bool SameBytes(const char* a, const char* b, size_t n) {
+  if (n < 8) return n == 0 || ShortChunk(a, n) == ShortChunk(b, n);
+  for (size_t i = 0; i + 8 < n; i += 8) {
+    if (Load8(a + i) != Load8(b + i)) return false;
+  }
+  return Load8(a + n - 8) == Load8(b + n - 8);
+}
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -55,13 +66,34 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+// Eight bytes at a time (the last eight of a longer word overlapping the others), each with
+// the bit 0x20 set: two words alike apart from ASCII case are alike so, whatever else they
+// hold, and so hash alike.
+uint64_t NoCaseTable::Hash(std::string_view word) {
+  constexpr uint64_t kLowercaseBits = 0x2020202020202020u;
+  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+  const char* p = word.data();
+  const size_t n = word.size();
+  uint64_t hash = n * kMultiplier;
+  if (n < 8) {
+    if (n > 0) hash = (hash ^ (ShortChunk(p, n) | kLowercaseBits)) * kMultiplier;
+  } else {
+    for (size_t i = 0; i + 8 < n; i += 8) hash = (hash ^ (Load8(p + i) | kLowercaseBits)) * kMultiplier;
+    hash = (hash ^ (Load8(p + n - 8) | kLowercaseBits)) * kMultiplier;
+  }
+  return hash ^ (hash >> 29);
+}
+
 const std::string_view* NoCaseTable::Find(std::string_view word, uint64_t hash) const {
   if (slots_.empty()) return nullptr;
   const size_t mask = slots_.size() - 1;
   for (size_t k = hash & mask;; k = (k + 1) & mask) {
     const Slot& slot = slots_[k];
     if (slot.word.empty()) return nullptr;
-    if (slot.hash == hash && (slot.word == word || SameIgnoringCase(slot.word, word))) return &slot.spelling;
+    if (slot.hash == hash && slot.word.size() == word.size() &&
+        (SameBytes(slot.word.data(), word.data(), word.size()) || SameIgnoringCase(slot.word, word))) {
+      return &slot.spelling;
+    }
   }
 }
 
@@ -119,12 +151,17 @@ std::string_view Spelling::Keep(std::string_view word) {
 
 namespace {
 
-bool EndsInBlank(const std::string& out) { return !out.empty() && (out.back() == ' ' || out.back() == '\t'); }
+// Out: a std::string or the WrittenText.
+template <typename Out>
+bool EndsInBlank(const Out& out) {
+  return !out.empty() && (out.back() == ' ' || out.back() == '\t');
+}
 
 // Text with its line ends (CR LF, CR, LF) as lineEnd; trimmed: without blanks before them.
 // The runs between line ends go in whole: comments and verbatim text are a large part of
 // many sources.
-void AppendWithLineEnds(std::string& out, std::string_view text, std::string_view lineEnd, bool trimmed = false) {
+template <typename Out>
+void AppendWithLineEnds(Out& out, std::string_view text, std::string_view lineEnd, bool trimmed = false) {
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -138,31 +175,125 @@ void AppendWithLineEnds(std::string& out, std::string_view text, std::string_vie
   out.append(text.substr(start));
 }
 
-}  // namespace
-
-void AppendComment(std::string& out, std::string_view comment, std::string_view lineEnd) {
+template <typename Out>
+void AppendCommentTo(Out& out, std::string_view comment, std::string_view lineEnd) {
   AppendWithLineEnds(out, comment, lineEnd, true);
   if (comment.starts_with("//")) {
     while (EndsInBlank(out)) out.pop_back();
   }
 }
 
+}  // namespace
+
+void AppendComment(std::string& out, std::string_view comment, std::string_view lineEnd) {
+  AppendCommentTo(out, comment, lineEnd);
+}
+
+void WrittenText::Grow(size_t n) {
+  const size_t capacity = std::max(2 * capacity_, size_ + n);
+  std::unique_ptr<char[]> data(new char[capacity]);
+  if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
+
+void WrittenText::EraseFront(size_t n) {
+  std::memmove(data_.get(), data_.get() + n, size_ - n);
+  size_ -= n;
+}
+
 namespace {
 
 // Hands on the written lines, up to the last LF; the line being written stays, since its
 // blanks may still be taken back.
-void HandOnLines(std::string& out, const TextPieces& handOn) {
-  const size_t lastLf = out.rfind('\n');
-  if (lastLf == std::string::npos) return;
-  handOn(std::string_view(out).substr(0, lastLf + 1));
-  out.erase(0, lastLf + 1);
+void HandOnLines(WrittenText& out, const TextPieces& handOn) {
+  const size_t lastLf = out.View().rfind('\n');
+  if (lastLf == std::string_view::npos) return;
+  handOn(out.View().substr(0, lastLf + 1));
+  out.EraseFront(lastLf + 1);
+}
+
+// Blanks enough for a gap between tokens on one line: a longer one is rare.
+constexpr char kBlanks[WrittenText::kSpare + 1] = "                                ";
+
+// A token's bytes at to: where they end. Most tokens are short, and copied so without a
+// call; the room holds spare bytes past them.
+char* PutShort(char* to, std::string_view bytes) {
+  const size_t n = bytes.size();
+  const char* from = bytes.data();
+  if (n >= 8 && n <= 16) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n < 8) {
+    for (size_t k = 0; k < n; ++k) to[k] = from[k];
+  } else {
+    std::memcpy(to, from, n);
+  }
+  return to + n;
 }
 
 }  // namespace
 
 Writer::Writer(TokenWindow& tokens, Spelling& spelling, std::string_view lineEnd, TextPieces handOn)
-    : tokens_(tokens), text_(tokens.text()), spelling_(spelling), lineEnd_(lineEnd), handOn_(std::move(handOn)) {
-  out_.reserve(kPieceSize + kPieceSize / 4);
+    : tokens_(tokens), text_(tokens.text()), spelling_(spelling), lineEnd_(lineEnd),
+      handOn_(std::move(handOn)) {
+  lineEnds_.append(lineEnd).append(lineEnd);
+  out_.Room(kPieceSize + kPieceSize / 4);
+}
+
+char* Writer::PutGap(char* to, const Gap& gap) const {
+  if (gap.newlines > 0) {
+    const size_t breaks = gap.newlines * lineEnd_.size();
+    if (breaks <= lineEnds_.size()) {
+      std::memcpy(to, lineEnds_.data(), breaks);
+      to += breaks;
+    } else {
+      for (int n = 0; n < gap.newlines; ++n) to = std::copy(lineEnd_.begin(), lineEnd_.end(), to);
+    }
+  }
+  if (gap.spaces <= WrittenText::kSpare) {
+    std::memcpy(to, kBlanks, WrittenText::kSpare);  // the bytes past the blanks are spare room
+  } else {
+    std::memset(to, ' ', gap.spaces);
+  }
+  return to + gap.spaces;
+}
+
+// A word's spelling has its bytes apart from case, so the room is known before it is spelt.
+void Writer::WritePlain(const Token& t, const Gap& gap) {
+  const std::string_view word(text_.data() + t.begin, t.end - t.begin);
+  char* to = PutGap(out_.Room(gap.newlines * lineEnd_.size() + gap.spaces + word.size()), gap);
+  const std::string_view spelt =
+      t.kind != TokenKind::Word ? word : gap.keepSpelling ? spelling_.Keep(word) : spelling_.Spell(word);
+  out_.EndAt(PutShort(to, spelt));
+}
+
+// Comments are written as they stand, apart from their line ends and the blanks before them.
+void Writer::WriteComment(const Token& t, const Gap& gap) {
+  out_.EndAt(PutGap(out_.Room(gap.newlines * lineEnd_.size() + gap.spaces), gap));
+  AppendCommentTo(out_, std::string_view(text_.data() + t.begin, t.end - t.begin), lineEnd_);
+  // A comment left open runs to the end of the text: it ends there without blank lines,
+  // which the final line end would otherwise add to on every run.
+  if (t.end == text_.size()) {
+    while (!out_.empty() && (out_.back() == '\r' || out_.back() == '\n' || out_.back() == ' ' || out_.back() == '\t')) {
+      out_.pop_back();
+    }
+  }
+}
+
+void Writer::WriteVerbatim(size_t i) {
+  const Token& t = tokens_[i];
+  const uint32_t from = i == 0 ? 0 : tokens_[i - 1].end;
+  AppendWithLineEnds(out_, text_.substr(from, t.begin - from), lineEnd_, !tokens_.GapAt(i).exact);
+  const std::string_view word(text_.data() + t.begin, t.end - t.begin);
+  if (t.kind == TokenKind::String) {
+    out_ += word;
+  } else {
+    AppendWithLineEnds(out_, word, lineEnd_);
+  }
 }
 
 // The text is handed on whenever it grows past a piece, before the next token's gap.
@@ -174,33 +305,12 @@ void Writer::Write(size_t i) {
   }
   const Token& t = tokens_[i];
   const Gap& gap = tokens_.GapAt(i);
-  const uint32_t from = i == 0 ? 0 : tokens_[i - 1].end;
   if (gap.verbatim) {
-    AppendWithLineEnds(out_, text_.substr(from, t.begin - from), lineEnd_, !gap.exact);
-  } else {
-    for (int n = 0; n < gap.newlines; ++n) out_ += lineEnd_;
-    out_.append(gap.spaces, ' ');
-  }
-  const std::string_view word(text_.data() + t.begin, t.end - t.begin);
-  if (gap.verbatim) {
-    if (t.kind == TokenKind::String) {
-      out_ += word;
-    } else {
-      AppendWithLineEnds(out_, word, lineEnd_);
-    }
-  } else if (t.kind == TokenKind::Word) {
-    out_ += gap.keepSpelling ? spelling_.Keep(word) : spelling_.Spell(word);
+    WriteVerbatim(i);
   } else if (t.kind == TokenKind::Comment || t.kind == TokenKind::Directive) {
-    AppendComment(out_, word, lineEnd_);
-    // A comment left open runs to the end of the text: it ends there without blank lines,
-    // which the final line end would otherwise add to on every run.
-    if (t.end == text_.size()) {
-      while (!out_.empty() && (out_.back() == '\r' || out_.back() == '\n' || out_.back() == ' ' || out_.back() == '\t')) {
-        out_.pop_back();
-      }
-    }
+    WriteComment(t, gap);
   } else {
-    out_ += word;
+    WritePlain(t, gap);
   }
   last_ = i;
   wrote_ = true;
@@ -217,7 +327,7 @@ void Writer::Finish() {
       out_ += lineEnd_;
     }
   }
-  if (!out_.empty()) handOn_(out_);
+  if (!out_.empty()) handOn_(out_.View());
   out_.clear();
 }
 

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +79,44 @@ std::string AsciiLower(std::string_view text);
 // end of a // comment).
 void AppendComment(std::string& out, std::string_view comment, std::string_view lineEnd);
 
+// The text written and not yet handed on. The writer makes room for a token once and puts
+// its bytes in through a pointer: appending to a string piece by piece costs a check of its
+// room and a call for every piece, several of them for every token. Room comes with some
+// bytes to spare past it, so that a short run of blanks goes in with one copy of fixed size.
+class WrittenText {
+ public:
+  static constexpr size_t kSpare = 32;
+
+  // Room for n bytes (and kSpare more) at the end of the text: where they go.
+  char* Room(size_t n) {
+    if (capacity_ - size_ < n + kSpare) Grow(n + kSpare);
+    return data_.get() + size_;
+  }
+  // The text now ends at end, in the room made last.
+  void EndAt(const char* end) { size_ = static_cast<size_t>(end - data_.get()); }
+
+  std::string_view View() const { return std::string_view(data_.get(), size_); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  char back() const { return data_[size_ - 1]; }
+  void pop_back() { --size_; }
+  void append(std::string_view s) {
+    char* to = Room(s.size());
+    if (!s.empty()) std::memcpy(to, s.data(), s.size());
+    size_ += s.size();
+  }
+  void operator+=(std::string_view s) { append(s); }
+  // Takes away the first n bytes.
+  void EraseFront(size_t n);
+  void clear() { size_ = 0; }
+
+ private:
+  void Grow(size_t n);
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
 // Takes the written text in pieces, in order; each but the last ends just after an LF.
 using TextPieces = std::function<void(std::string_view piece)>;
 
@@ -96,12 +136,22 @@ class Writer {
   // The text is handed on once this much is written.
   static constexpr size_t kPieceSize = 64 * 1024;
 
+  // The whitespace and the bytes of a token that neither passes through as it stands nor is
+  // a comment: most tokens.
+  void WritePlain(const Token& t, const Gap& gap);
+  void WriteComment(const Token& t, const Gap& gap);
+  // Token i and the whitespace before it as they stand, apart from the line ends.
+  void WriteVerbatim(size_t i);
+  // The line breaks and blanks of gap, at to: where they end.
+  char* PutGap(char* to, const Gap& gap) const;
+
   TokenWindow& tokens_;
   std::string_view text_;
   Spelling& spelling_;
   std::string_view lineEnd_;
   TextPieces handOn_;
-  std::string out_;  // written, not yet handed on
+  std::string lineEnds_;  // the line end twice: the line breaks of any gap, in one copy
+  WrittenText out_;       // written, not yet handed on
   size_t handOnAt_ = kPieceSize;
   size_t last_ = 0;  // the token written last
   bool wrote_ = false;
