@@ -42,6 +42,13 @@ struct CharClasses {
 constexpr CharClasses kClasses;
 
 bool Is(unsigned char c, CharClass wanted) { return (kClasses.of[c] & wanted) != 0; }
+
+// The end of the run of bytes of a class that starts at p, at most end.
+template <CharClass part>
+const char* RunEnd(const char* p, const char* end) {
+  while (p < end && Is(static_cast<unsigned char>(*p), part)) ++p;
+  return p;
+}
 bool IsWordStart(unsigned char c) { return Is(c, kWordStart); }
 bool IsWordPart(unsigned char c) { return Is(c, kWordPart); }
 bool IsDigit(unsigned char c) { return Is(c, kDigit); }
@@ -75,6 +82,24 @@ class Scanner {
       : text_(text), nested_(nestBraces), wholeText_(wholeText) {}
 
   bool NestsBraces() const { return nested_; }
+  size_t Offset() const { return pos_; }
+
+  // Up to count tokens that end at or before limit; one that would not is taken back.
+  size_t Read(Token* tokens, size_t count, size_t limit) {
+    size_t n = 0;
+    for (; n < count; ++n) {
+      const bool nested = nested_;
+      const uint32_t line = line_;
+      if (!Next(tokens[n])) break;
+      if (tokens[n].end > limit) {
+        pos_ = tokens[n].begin;
+        nested_ = nested;
+        line_ = line;
+        break;
+      }
+    }
+    return n;
+  }
 
   bool Next(Token& token) {
     if (!SkipBlanks()) return false;
@@ -83,7 +108,7 @@ class Scanner {
     const unsigned char c = At(pos_);
     if (IsWordStart(c)) {  // most tokens: taken here, without the choice of ScanToken
       ++pos_;
-      StepOver(kWordPart);
+      StepOver<kWordPart>();
       token.kind = TokenKind::Word;
     } else if (Is(c, kPlainSymbol)) {
       pos_ += IsPairSymbol(static_cast<char>(c), static_cast<char>(At(pos_ + 1))) ? 2 : 1;
@@ -124,16 +149,14 @@ class Scanner {
   // Whether a token follows. The line breaks between tokens are not counted: only those
   // inside a token matter, to tell that it spans lines.
   bool SkipBlanks() {
-    StepOver(kBlank);
+    StepOver<kBlank>();
     return Has(pos_);
   }
 
   // Moves over the bytes of a class: the loop that most bytes of a text go through.
-  void StepOver(CharClass part) {
-    const char* const end = text_.data() + text_.size();
-    const char* p = text_.data() + pos_;
-    while (p < end && Is(static_cast<unsigned char>(*p), part)) ++p;
-    pos_ = static_cast<size_t>(p - text_.data());
+  template <CharClass part>
+  void StepOver() {
+    pos_ = static_cast<size_t>(RunEnd<part>(text_.data() + pos_, text_.data() + text_.size()) - text_.data());
   }
   template <typename Part>
   void StepWhile(Part part) {
@@ -154,7 +177,7 @@ class Scanner {
     const unsigned char c = At(pos_);
     const unsigned char next = At(pos_ + 1);
     if (IsWordStart(c)) {
-      StepOver(kWordPart);
+      StepOver<kWordPart>();
       return TokenKind::Word;
     }
     if (IsDigit(c)) return ScanDecimal();
@@ -173,19 +196,19 @@ class Scanner {
       case '#':
         if (IsDigit(next)) {
           ++pos_;
-          StepOver(kDigit);
+          StepOver<kDigit>();
           return TokenKind::CharCode;
         }
         if (next == '$' && IsHexDigit(At(pos_ + 2))) {
           pos_ += 2;
-          StepOver(kHexDigit);
+          StepOver<kHexDigit>();
           return TokenKind::CharCode;
         }
         break;
       case '$':
         if (IsHexDigit(next)) {
           ++pos_;
-          StepOver(kHexDigit);
+          StepOver<kHexDigit>();
           return TokenKind::Number;
         }
         break;
@@ -199,7 +222,7 @@ class Scanner {
       case '&':
         if (IsWordStart(next)) {
           ++pos_;
-          StepOver(kWordPart);
+          StepOver<kWordPart>();
           return TokenKind::EscapedWord;
         }
         if (next >= '0' && next <= '7') {
@@ -251,16 +274,16 @@ class Scanner {
 
   // 12, 1.5, 1.5e-3, 2e10; "1..5" is a number, a range and a number.
   TokenKind ScanDecimal() {
-    StepOver(kDigit);
+    StepOver<kDigit>();
     if (At(pos_) == '.' && IsDigit(At(pos_ + 1))) {
       ++pos_;
-      StepOver(kDigit);
+      StepOver<kDigit>();
     }
     if (At(pos_) == 'e' || At(pos_) == 'E') {
       const size_t digits = (At(pos_ + 1) == '+' || At(pos_ + 1) == '-') ? pos_ + 2 : pos_ + 1;
       if (IsDigit(At(digits))) {
         pos_ = digits;
-        StepOver(kDigit);
+        StepOver<kDigit>();
       }
     }
     return TokenKind::Number;
@@ -374,7 +397,9 @@ size_t TokenReader::Read(Token* tokens, size_t count) {
   while (n < count && scanner_->Next(tokens[n])) ++n;
   return n;
 }
+size_t TokenReader::Read(Token* tokens, size_t count, size_t limit) { return scanner_->Read(tokens, count, limit); }
 bool TokenReader::NestsBraces() const { return scanner_->NestsBraces(); }
+size_t TokenReader::Offset() const { return scanner_->Offset(); }
 
 uint32_t LineAt(std::string_view text, size_t offset) {
   uint32_t line = 1;

@@ -98,6 +98,11 @@ class TokenReader {
   bool Next(Token& token);
   // Up to count next tokens into tokens; how many, fewer only at the end of the text.
   size_t Read(Token* tokens, size_t count);
+  // The same, but only tokens that end at or before limit: a token that would end past it
+  // is left unread, so that the next Read starts at it and NestsBraces answers as before it.
+  size_t Read(Token* tokens, size_t count, size_t limit);
+  // Where the text not yet read starts: after the last token read, or at one left unread.
+  size_t Offset() const;
   // Whether { } comments nest at this point: a {$mode} read so far may have changed it.
   bool NestsBraces() const;
 

@@ -12,24 +12,40 @@ namespace kolvex::modern {
 
 namespace {
 
-// Two words, apart from case. A word holds letters, digits and _ alone, and of those only
-// the letters change when the bit 0x20 is set (to lowercase), so eight bytes at a time
-// are compared with that bit set.
-bool SameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  constexpr uint64_t kLowercaseBits = 0x2020202020202020u;
-  size_t i = 0;
-  for (; i + 8 <= a.size(); i += 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a.data() + i, 8);
-    std::memcpy(&y, b.data() + i, 8);
-    if ((x | kLowercaseBits) != (y | kLowercaseBits)) return false;
-  }
-  for (; i < a.size(); ++i) {
-    if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
-  }
-  return true;
+// Bytes of a token loaded as a number, from a place that holds at least four of them.
+uint32_t Load4(const char* p) {
+  uint32_t x;
+  std::memcpy(&x, p, 4);
+  return x;
 }
+uint64_t Load8(const char* p) {
+  uint64_t x;
+  std::memcpy(&x, p, 8);
+  return x;
+}
+
+// The n bytes at a and b, with the bits of mask set on both sides. Most tokens are a few
+// bytes long, so they are compared as one or two overlapping numbers, reading no byte
+// outside them.
+bool SameBytes(const char* a, const char* b, size_t n, uint8_t mask) {
+  if (n < 4) {  // bytes 0, n / 2 and n - 1 cover all of them
+    return n == 0 || (((a[0] ^ b[0]) | (a[n / 2] ^ b[n / 2]) | (a[n - 1] ^ b[n - 1])) & ~mask) == 0;
+  }
+  if (n <= 8) {
+    const uint32_t m = mask * 0x01010101u;
+    return ((Load4(a) ^ Load4(b)) & ~m) == 0 && ((Load4(a + n - 4) ^ Load4(b + n - 4)) & ~m) == 0;
+  }
+  const uint64_t m = mask * 0x0101010101010101u;
+  for (size_t i = 0; i + 8 < n; i += 8) {
+    if (((Load8(a + i) ^ Load8(b + i)) & ~m) != 0) return false;
+  }
+  return ((Load8(a + n - 8) ^ Load8(b + n - 8)) & ~m) == 0;
+}
+
+// A word holds letters, digits and _ alone, and of those only the letters change when the
+// bit 0x20 is set (to lowercase), so two words are compared apart from case with that bit
+// taken out of the comparison.
+constexpr uint8_t kCaseBit = 0x20;
 
 // A comment left open at the end of the text ends without the blank lines after it.
 std::string NormalComment(std::string_view comment) {
@@ -39,15 +55,39 @@ std::string NormalComment(std::string_view comment) {
   return out;
 }
 
-bool SameToken(std::string_view a, std::string_view b, TokenKind kind) {
-  switch (kind) {
-    case TokenKind::Word: return SameWord(a, b);
-    case TokenKind::Comment:
-    case TokenKind::Directive:
-      return a == b || NormalComment(a) == NormalComment(b);
-    default: return a == b;
-  }
+// Both sides of a comparison: the text a token was cut from, and where it ends.
+struct Side {
+  const char* text;
+  const char* end;
+};
+
+// The first n bytes (1 to 8) at a and b, with the bits of mask set on both sides, when
+// eight bytes can be read at both: most tokens are that short, and are then compared as
+// one number, without a choice that depends on their length.
+bool SameShort(const char* a, const char* b, size_t n, uint8_t mask) {
+  const uint64_t within = ~uint64_t{0} >> (64 - 8 * n);  // the bytes of the token, in the little-endian load
+  return ((Load8(a) ^ Load8(b)) & within & ~(mask * 0x0101010101010101u)) == 0;
 }
+
+// Whether the formatted token b reads as the source token a. The kinds and the lengths
+// tell most tokens that differ; only comments of other lengths (their line ends and the
+// blanks before them) need more.
+bool SameToken(Side source, const Token& a, Side formatted, const Token& b) {
+  if (a.kind != b.kind) return false;
+  const size_t n = a.end - a.begin;
+  const bool sameLength = n == b.end - b.begin;
+  const char* const x = source.text + a.begin;
+  const char* const y = formatted.text + b.begin;
+  const uint8_t mask = a.kind == TokenKind::Word ? kCaseBit : 0;
+  if (sameLength && n - 1 < 8 && source.end - x >= 8 && formatted.end - y >= 8) return SameShort(x, y, n, mask);
+  if (sameLength && SameBytes(x, y, n, mask)) return true;
+  return (a.kind == TokenKind::Comment || a.kind == TokenKind::Directive) &&
+         NormalComment(std::string_view(x, n)) == NormalComment(std::string_view(y, b.end - b.begin));
+}
+
+// The formatted text is cut this many tokens at a time: the lexer's loop then runs without
+// a call per token.
+constexpr size_t kReadAtOnce = 512;
 
 }  // namespace
 
@@ -62,14 +102,13 @@ std::optional<uint32_t> FirstChangedLine(std::string_view source, const std::vec
 TokenCheck::TokenCheck(std::string_view source, size_t comparedAtOnce)
     : source_(source), comparedAtOnce_(comparedAtOnce), compareAt_(comparedAtOnce) {}
 
-void TokenCheck::Expect(const Token& token) {
-  // The tokens compared are dropped once they are as many as those waiting: the queue
-  // holds about what the formatted text not yet compared holds.
+// The tokens compared are dropped once they are as many as those waiting: the queue
+// holds a few times what the formatted text not yet compared holds.
+void TokenCheck::DropCompared() {
   if (next_ >= 4096 && 2 * next_ >= expected_.size()) {
     expected_.erase(expected_.begin(), expected_.begin() + static_cast<std::ptrdiff_t>(next_));
     next_ = 0;
   }
-  expected_.push_back(token);
 }
 
 void TokenCheck::Add(std::string_view piece) {
@@ -100,31 +139,36 @@ void TokenCheck::Compare(bool atEnd) {
   }
   const size_t limit = atEnd ? pending_.size() : lastBreak;
   TokenReader reader(pending_, nestBraces_, atEnd);
-  size_t kept = atEnd ? pending_.size() : limit;  // where the text not yet compared starts
-  for (Token b; !changed_;) {
-    const bool nestBefore = reader.NestsBraces();
-    if (!reader.Next(b)) break;
-    if (b.end > limit || (!atEnd && next_ >= expected_.size())) {
-      kept = b.begin;
-      nestBraces_ = nestBefore;
-      break;
-    }
-    nestBraces_ = reader.NestsBraces();
+  Token cut[kReadAtOnce];
+  for (;;) {
+    // At the end, one token more than expected tells that the formatted text goes on.
+    const size_t waiting = expected_.size() - next_ + (atEnd ? 1 : 0);
+    const size_t want = std::min(kReadAtOnce, waiting);
+    const size_t n = reader.Read(cut, want, limit);
+    if (!CompareCut(cut, n)) return;
+    if (n < want || n == 0) break;
+  }
+  nestBraces_ = reader.NestsBraces();
+  pending_.erase(0, atEnd ? pending_.size() : reader.Offset());
+  compareAt_ = std::max(comparedAtOnce_, 2 * pending_.size());
+}
+
+// Compares n tokens cut from pending_ with those expected next; false at the first that
+// differs, or that the source does not have.
+bool TokenCheck::CompareCut(const Token* cut, size_t n) {
+  const Side source{source_.data(), source_.data() + source_.size()};
+  const Side formatted{pending_.data(), pending_.data() + pending_.size()};
+  for (size_t k = 0; k < n; ++k, ++next_) {
     if (next_ >= expected_.size()) {  // the formatted text goes on
       changed_ = expected_.empty() ? 1 : LineOf(expected_.back());
-      break;
+      return false;
     }
-    const Token& a = expected_[next_];
-    if (a.kind != b.kind ||
-        !SameToken(std::string_view(source_.data() + a.begin, a.end - a.begin),
-                   std::string_view(pending_.data() + b.begin, b.end - b.begin), a.kind)) {
-      changed_ = LineOf(a);
-      break;
+    if (!SameToken(source, expected_[next_], formatted, cut[k])) {
+      changed_ = LineOf(expected_[next_]);
+      return false;
     }
-    ++next_;
   }
-  pending_.erase(0, kept);
-  compareAt_ = std::max(comparedAtOnce_, 2 * pending_.size());
+  return true;
 }
 
 }  // namespace kolvex::modern

@@ -33,7 +33,12 @@ class TokenCheck {
 
   explicit TokenCheck(std::string_view source, size_t comparedAtOnce = kComparedAtOnce);
   // The next token of the source, given before the piece of the formatted text that holds it.
-  void Expect(const Token& sourceToken);
+  // Asked once for every token of the source, so it only stores the token, and looks for
+  // the room of those compared only when the queue is full.
+  void Expect(const Token& sourceToken) {
+    if (expected_.size() == expected_.capacity()) DropCompared();
+    expected_.push_back(sourceToken);
+  }
   // The next piece of the formatted text.
   void Add(std::string_view piece);
   // After the last piece: FirstChangedLine's answer.
@@ -42,6 +47,8 @@ class TokenCheck {
  private:
   // Compares the tokens of pending_ up to the last line break (all of them at the end).
   void Compare(bool atEnd);
+  bool CompareCut(const Token* cut, size_t n);
+  void DropCompared();
   uint32_t LineOf(const Token& sourceToken) const;
 
   std::string_view source_;
