@@ -84,43 +84,84 @@ class Scanner {
   bool NestsBraces() const { return nested_; }
   size_t Offset() const { return pos_; }
 
-  // Up to count tokens that end at or before limit; one that would not is taken back.
-  size_t Read(Token* tokens, size_t count, size_t limit) {
+  bool Next(Token& token) { return Read(&token, 1) == 1; }
+
+  // Up to count tokens, fewer only at the end of the text. The loop that every token goes
+  // through: it keeps its place in a pointer, and leaves it only for the tokens that are
+  // neither a word, a plain symbol nor a number.
+  size_t Read(Token* tokens, size_t count) {
+    const char* p = text_.data() + pos_;
     size_t n = 0;
     for (; n < count; ++n) {
+      p = RunEnd<kBlank>(p, End());
+      if (p == End()) break;
+      p = Cut(p, tokens[n]);
+    }
+    pos_ = static_cast<size_t>(p - text_.data());
+    return n;
+  }
+
+  // Up to count tokens that end at or before limit; one that would not is taken back.
+  size_t Read(Token* tokens, size_t count, size_t limit) {
+    const char* p = text_.data() + pos_;
+    size_t n = 0;
+    for (; n < count; ++n) {
+      p = RunEnd<kBlank>(p, End());
+      if (p == End()) break;
       const bool nested = nested_;
       const uint32_t line = line_;
-      if (!Next(tokens[n])) break;
+      const char* const after = Cut(p, tokens[n]);
       if (tokens[n].end > limit) {
-        pos_ = tokens[n].begin;
         nested_ = nested;
         line_ = line;
         break;
       }
+      p = after;
     }
+    pos_ = static_cast<size_t>(p - text_.data());
     return n;
   }
 
-  bool Next(Token& token) {
-    if (!SkipBlanks()) return false;
-    token.begin = static_cast<uint32_t>(pos_);
-    const uint32_t firstLine = line_;
-    const unsigned char c = At(pos_);
-    if (IsWordStart(c)) {  // most tokens: taken here, without the choice of ScanToken
-      ++pos_;
-      StepOver<kWordPart>();
+ private:
+  const char* End() const { return text_.data() + text_.size(); }
+
+  // The token that starts at p, which is no blank and not the end; where it ends.
+  const char* Cut(const char* p, Token& token) {
+    token.begin = static_cast<uint32_t>(p - text_.data());
+    token.spansLines = false;
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (IsWordStart(c)) {
+      p = RunEnd<kWordPart>(p + 1, End());
       token.kind = TokenKind::Word;
     } else if (Is(c, kPlainSymbol)) {
-      pos_ += IsPairSymbol(static_cast<char>(c), static_cast<char>(At(pos_ + 1))) ? 2 : 1;
+      p += p + 1 < End() && IsPairSymbol(p[0], p[1]) ? 2 : 1;
       token.kind = TokenKind::Symbol;
+    } else if (const char* number = IsDigit(c) ? WholeNumberEnd(p) : nullptr) {
+      p = number;
+      token.kind = TokenKind::Number;
     } else {
-      token.kind = ScanToken();
-      if (token.kind == TokenKind::String || token.kind == TokenKind::CharCode) token.kind = ScanStringPieces(token.kind);
-      if (token.kind == TokenKind::Directive) FollowMode(token.begin);
+      p = CutOther(token);
     }
-    token.end = static_cast<uint32_t>(pos_);
+    token.end = static_cast<uint32_t>(p - text_.data());
+    return p;
+  }
+
+  // The end of the number whose first digit is at p, when it is a whole number, or null
+  // when it may go on with a fraction or an exponent (which ScanDecimal reads).
+  const char* WholeNumberEnd(const char* p) const {
+    p = RunEnd<kDigit>(p + 1, End());
+    return p < End() && (*p == '.' || (*p | 0x20) == 'e') ? nullptr : p;
+  }
+
+  // Any other token, counting the line ends it holds; where it ends.
+  [[gnu::noinline]] const char* CutOther(Token& token) {
+    pos_ = token.begin;
+    const uint32_t firstLine = line_;
+    token.kind = ScanToken();
+    if (token.kind == TokenKind::String || token.kind == TokenKind::CharCode) token.kind = ScanStringPieces(token.kind);
+    if (token.kind == TokenKind::Directive) FollowMode(token.begin);
     token.spansLines = line_ != firstLine;
-    return true;
+    return text_.data() + pos_;
   }
 
  private:
@@ -144,13 +185,6 @@ class Scanner {
       if (At(cr - text_.data() + 1) != '\n') ++line_;  // CR LF is counted at its LF
     }
     pos_ = stop;
-  }
-
-  // Whether a token follows. The line breaks between tokens are not counted: only those
-  // inside a token matter, to tell that it spans lines.
-  bool SkipBlanks() {
-    StepOver<kBlank>();
-    return Has(pos_);
   }
 
   // Moves over the bytes of a class: the loop that most bytes of a text go through.
@@ -392,11 +426,7 @@ TokenReader::TokenReader(std::string_view text, bool nestBraces, bool wholeText)
     : scanner_(std::make_unique<Scanner>(text, nestBraces, wholeText)) {}
 TokenReader::~TokenReader() = default;
 bool TokenReader::Next(Token& token) { return scanner_->Next(token); }
-size_t TokenReader::Read(Token* tokens, size_t count) {
-  size_t n = 0;
-  while (n < count && scanner_->Next(tokens[n])) ++n;
-  return n;
-}
+size_t TokenReader::Read(Token* tokens, size_t count) { return scanner_->Read(tokens, count); }
 size_t TokenReader::Read(Token* tokens, size_t count, size_t limit) { return scanner_->Read(tokens, count, limit); }
 bool TokenReader::NestsBraces() const { return scanner_->NestsBraces(); }
 size_t TokenReader::Offset() const { return scanner_->Offset(); }
