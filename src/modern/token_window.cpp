@@ -19,19 +19,25 @@ TokenWindow::~TokenWindow() = default;
 
 bool TokenWindow::Cut(size_t i) {
   if (i == kNone) return false;
-  Token cut[kCutAtOnce];
   while (!readerDone_ && i >= end_) {
-    const size_t n = reader_.Read(cut, kCutAtOnce);
+    const size_t at = tokens_.size();
+    tokens_.resize(at + kCutAtOnce);
+    const size_t n = reader_.Read(tokens_.data() + at, kCutAtOnce);
     if (n < kCutAtOnce) readerDone_ = true;
-    const size_t at = slots_.size();
-    slots_.resize(at + n);
-    for (size_t k = 0; k < n; ++k) {
-      Slot& slot = slots_[at + k];
-      slot.token = cut[k];
-      if (cut[k].kind == TokenKind::Word) {
-        slot.keyword = KeywordOf(std::string_view(text_.data() + cut[k].begin, cut[k].end - cut[k].begin));
+    tokens_.resize(at + n);
+    keywords_.resize(at + n, Kw::None);
+    for (size_t k = at; k < at + n; ++k) {
+      const Token& token = tokens_[k];
+      if (token.kind == TokenKind::Word) {
+        keywords_[k] = KeywordOf(std::string_view(text_.data() + token.begin, token.end - token.begin));
       }
     }
+    // Copied from blanks made once: bit fields set one token at a time are each read and
+    // written back, which costs as much as the lexer's loop.
+    static const Place kBlankPlaces[kCutAtOnce] = {};
+    static const Gap kBlankGaps[kCutAtOnce] = {};
+    places_.insert(places_.end(), kBlankPlaces, kBlankPlaces + n);
+    gaps_.insert(gaps_.end(), kBlankGaps, kBlankGaps + n);
     end_ += n;
   }
   return i < end_;
@@ -42,8 +48,14 @@ void TokenWindow::Release(size_t i) {
   if (i <= released_) return;
   released_ = i;
   const size_t released = i - base_;
-  if (released < kReuseAt || 2 * released < slots_.size()) return;
-  slots_.erase(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(released));
+  if (released < kReuseAt || 2 * released < tokens_.size()) return;
+  const auto drop = [released](auto& list) {
+    list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(released));
+  };
+  drop(tokens_);
+  drop(keywords_);
+  drop(places_);
+  drop(gaps_);
   base_ = i;
 }
 

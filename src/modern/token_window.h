@@ -62,27 +62,27 @@ class TokenWindow {
   // Whether token i is held: cut and not given back.
   bool Holds(size_t i) const { return i >= released_ && i < end_; }
 
-  const Token& operator[](size_t i) const { return At(i).token; }
-  Kw KeywordAt(size_t i) const { return At(i).keyword; }
-  Place& PlaceAt(size_t i) { return At(i).place; }
-  const Place& PlaceAt(size_t i) const { return At(i).place; }
-  Gap& GapAt(size_t i) { return At(i).gap; }
-  const Gap& GapAt(size_t i) const { return At(i).gap; }
+  const Token& operator[](size_t i) const { return tokens_[Slot(i)]; }
+  Kw KeywordAt(size_t i) const { return keywords_[Slot(i)]; }
+  Place& PlaceAt(size_t i) { return places_[Slot(i)]; }
+  const Place& PlaceAt(size_t i) const { return places_[Slot(i)]; }
+  Gap& GapAt(size_t i) { return gaps_[Slot(i)]; }
+  const Gap& GapAt(size_t i) const { return gaps_[Slot(i)]; }
 
   std::string_view Text(size_t i) const {
-    const Token& t = At(i).token;
+    const Token& t = tokens_[Slot(i)];
     return std::string_view(text_.data() + t.begin, t.end - t.begin);
   }
   // The whitespace of the text before token i: from the end of token i - 1, which must be held.
   std::string_view WhitespaceBefore(size_t i) const {
-    const uint32_t from = i == 0 ? 0 : At(i - 1).token.end;
-    return std::string_view(text_.data() + from, At(i).token.begin - from);
+    const uint32_t from = i == 0 ? 0 : tokens_[Slot(i - 1)].end;
+    return std::string_view(text_.data() + from, tokens_[Slot(i)].begin - from);
   }
   // The first code token after i, or kNone.
   size_t NextCode(size_t i) {
     if (i == kNone) return kNone;
     for (size_t j = i + 1; Has(j); ++j) {
-      if (IsCode(At(j).token)) return j;
+      if (IsCode(tokens_[Slot(j)])) return j;
     }
     return kNone;
   }
@@ -91,27 +91,24 @@ class TokenWindow {
   void Release(size_t i);
 
  private:
-  struct Slot {
-    Token token;
-    Place place;
-    Gap gap;
-    Kw keyword = Kw::None;
-  };
-  Slot& At(size_t i) {
+  // Where token i is held in the lists below.
+  size_t Slot(size_t i) const {
     assert(Holds(i));
-    return slots_[i - base_];
-  }
-  const Slot& At(size_t i) const {
-    assert(Holds(i));
-    return slots_[i - base_];
+    return i - base_;
   }
   bool Cut(size_t i);
 
   std::string_view text_;
   TokenReader reader_;
   bool readerDone_ = false;
-  std::vector<Slot> slots_;  // tokens base_ .. end_ - 1
-  size_t base_ = 0;      // the token in slots_[0]
+  // Tokens base_ .. end_ - 1, each list for what a stage asks of them: the lexer cuts its
+  // tokens into their own list in place, and a stage that asks for one thing of a token
+  // finds the same of the next tokens beside it.
+  std::vector<Token> tokens_;
+  std::vector<Kw> keywords_;
+  std::vector<Place> places_;
+  std::vector<Gap> gaps_;
+  size_t base_ = 0;      // the token in slot 0
   size_t released_ = 0;  // the first token not given back
   size_t end_ = 0;
 };
