@@ -2,6 +2,8 @@
 // of the word.
 #include "modern/keywords.h"
 
+#include <cstddef>
+#include <cstdint>
 
 namespace kolvex::modern {
 
@@ -58,31 +60,45 @@ constexpr Entry kEntries[] = {
 
 // The entries in an open-addressed table, placed by their length and their first and last
 // letters: most words of a text are no keyword, and they are told so by one or two
-// comparisons of lengths, without hashing or lowercasing the whole word.
+// comparisons of those three, kept in the slot beside the entry, without hashing or
+// lowercasing the whole word nor reading the entry's name.
 constexpr size_t kSlots = 512;  // a power of two, several times the number of entries
 
-size_t SlotOf(std::string_view lowerEnds, size_t length) {
-  const auto first = static_cast<unsigned char>(lowerEnds.front());
-  const auto last = static_cast<unsigned char>(lowerEnds.back());
+// A word's length and its first and last letters lowercased (a word holds letters, digits
+// and _ alone, and of those only the letters change when the bit 0x20 is set). No keyword
+// is shorter than two letters, so no word's ends are 0, the mark of an empty slot.
+constexpr uint32_t EndsOf(const char* word, size_t length) {
+  const auto first = static_cast<unsigned char>(word[0] | 0x20);
+  const auto last = static_cast<unsigned char>(word[length - 1] | 0x20);
+  return static_cast<uint32_t>(length) | static_cast<uint32_t>(first) << 8 | static_cast<uint32_t>(last) << 16;
+}
+
+constexpr size_t SlotOf(uint32_t ends) {
+  const size_t length = ends & 0xFF;
+  const size_t first = (ends >> 8) & 0xFF;
+  const size_t last = ends >> 16;
   return (length * 37 + first * 11 + last * 3) & (kSlots - 1);
 }
 
+struct Slot {
+  uint32_t ends = 0;  // EndsOf the entry's name; 0: empty
+  const Entry* entry = nullptr;
+};
+
 struct Table {
-  const Entry* slots[kSlots] = {};
-  Table() {
+  Slot slots[kSlots] = {};
+  constexpr Table() {
     for (const Entry& e : kEntries) {
       const std::string_view name = e.name;
-      size_t slot = SlotOf(name, name.size());
-      while (slots[slot] != nullptr) slot = (slot + 1) & (kSlots - 1);
-      slots[slot] = &e;
+      const uint32_t ends = EndsOf(name.data(), name.size());
+      size_t slot = SlotOf(ends);
+      while (slots[slot].ends != 0) slot = (slot + 1) & (kSlots - 1);
+      slots[slot] = Slot{ends, &e};
     }
   }
 };
 
-const Table& Entries() {
-  static const Table table;
-  return table;
-}
+constexpr Table kTable;
 
 // A word holds letters, digits and _ alone, and so does every name; of those only the
 // letters change when the bit 0x20 is set, so that bit set on both sides compares them
@@ -97,12 +113,12 @@ bool SameIgnoringCase(std::string_view word, const char* lowerName) {
 }  // namespace
 
 Kw KeywordOf(std::string_view word) {
-  if (word.size() < 2) return Kw::None;  // no keyword has fewer letters
-  const char ends[2] = {static_cast<char>(word.front() | 0x20), static_cast<char>(word.back() | 0x20)};
-  const Table& table = Entries();
-  for (size_t slot = SlotOf(std::string_view(ends, 2), word.size()); table.slots[slot] != nullptr;
-       slot = (slot + 1) & (kSlots - 1)) {
-    if (SameIgnoringCase(word, table.slots[slot]->name)) return table.slots[slot]->kw;
+  if (word.size() < 2 || word.size() > 0xFF) return Kw::None;  // no keyword is shorter, nor that long
+  const uint32_t ends = EndsOf(word.data(), word.size());
+  for (size_t slot = SlotOf(ends); kTable.slots[slot].ends != 0; slot = (slot + 1) & (kSlots - 1)) {
+    if (kTable.slots[slot].ends == ends && SameIgnoringCase(word, kTable.slots[slot].entry->name)) {
+      return kTable.slots[slot].entry->kw;
+    }
   }
   return Kw::None;
 }
