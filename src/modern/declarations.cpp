@@ -15,25 +15,15 @@ namespace {
 // being read to its end once for every bracket.
 constexpr size_t kReadAhead = 8192;
 
+// The symbols read ahead are compared as their codes, each read once per token.
+bool IsOpening(uint16_t symbol) { return symbol == SymbolCode("(") || symbol == SymbolCode("["); }
+bool IsClosing(uint16_t symbol) { return symbol == SymbolCode(")") || symbol == SymbolCode("]"); }
+
 }  // namespace
 
 DeclaredNames::DeclaredNames(TokenWindow& tokens) : tokens_(tokens) {}
 
-bool DeclaredNames::IsWord(size_t i) const { return tokens_.Has(i) && tokens_[i].kind == TokenKind::Word; }
-
-bool DeclaredNames::IsName(size_t i) const { return IsWord(i) && !IsReserved(KwAt(i)); }
-
-uint16_t DeclaredNames::SymbolAt(size_t i) const {
-  return tokens_.Has(i) && tokens_[i].kind == TokenKind::Symbol ? SymbolCode(tokens_.Text(i)) : 0;
-}
-
-bool DeclaredNames::SymbolIs(size_t i, std::string_view s) const { return SymbolAt(i) == SymbolCode(s); }
-
-size_t DeclaredNames::NextCode(size_t i) const { return tokens_.NextCode(i); }
-
 void DeclaredNames::Mark(size_t i) const { tokens_.PlaceAt(i).keepSpelling = true; }
-
-Kw DeclaredNames::KwAt(size_t i) const { return tokens_.Has(i) ? tokens_.KeywordAt(i) : Kw::None; }
 
 // const, var, out, constref before the names of a group of parameters.
 bool DeclaredNames::IsModifier(size_t i) const {
@@ -48,8 +38,9 @@ size_t DeclaredNames::AfterBrackets(size_t open) const {
   int depth = 0;
   size_t j = open;
   for (size_t seen = 0; tokens_.Has(j) && seen < kReadAhead; j = NextCode(j), ++seen) {
-    if (SymbolIs(j, "(") || SymbolIs(j, "[")) ++depth;
-    if ((SymbolIs(j, ")") || SymbolIs(j, "]")) && --depth == 0) return NextCode(j);
+    const uint16_t symbol = SymbolAt(j);
+    if (IsOpening(symbol)) ++depth;
+    if (IsClosing(symbol) && --depth == 0) return NextCode(j);
   }
   return TokenWindow::kNone;
 }
@@ -92,23 +83,23 @@ size_t DeclaredNames::GenericParameters(size_t open, bool& afterEquals) const {
       if (depth == 1 && names && IsName(j)) Mark(j);
       continue;
     }
-    const std::string_view s = tokens_.Text(j);
     if (tokens_[j].kind != TokenKind::Symbol) return j;
-    if (s == "<") {
+    const uint16_t s = SymbolCode(tokens_.Text(j));
+    if (s == SymbolCode("<")) {
       ++depth;
-    } else if (s == ">" || s == ">=") {
+    } else if (s == SymbolCode(">") || s == SymbolCode(">=")) {
       --depth;
-    } else if (s == ">>") {
+    } else if (s == SymbolCode(">>")) {
       depth -= 2;
-    } else if (s == ":" && depth == 1) {
+    } else if (s == SymbolCode(":") && depth == 1) {
       names = false;
-    } else if (s == ";" && depth == 1) {
+    } else if (s == SymbolCode(";") && depth == 1) {
       names = true;
-    } else if (s != "," && s != "." && s != ":" && s != ";") {
+    } else if (s != SymbolCode(",") && s != SymbolCode(".") && s != SymbolCode(":") && s != SymbolCode(";")) {
       return j;
     }
     if (depth <= 0) {
-      afterEquals = s == ">=";
+      afterEquals = s == SymbolCode(">=");
       return NextCode(j);
     }
   }
@@ -166,14 +157,16 @@ void DeclaredNames::Heading(size_t i) const {
 }
 
 size_t DeclaredNames::NextGroup(size_t i, std::string_view closer) const {
+  const uint16_t close = SymbolCode(closer);
   int depth = 0;
   for (size_t j = i, seen = 0; tokens_.Has(j) && seen < kReadAhead; j = NextCode(j), ++seen) {
-    if (SymbolIs(j, "(") || SymbolIs(j, "[")) {
+    const uint16_t symbol = SymbolAt(j);
+    if (IsOpening(symbol)) {
       ++depth;
-    } else if (SymbolIs(j, ")") || SymbolIs(j, "]")) {
-      if (depth == 0) return SymbolIs(j, closer) ? j : TokenWindow::kNone;
+    } else if (IsClosing(symbol)) {
+      if (depth == 0) return symbol == close ? j : TokenWindow::kNone;
       --depth;
-    } else if (depth == 0 && SymbolIs(j, ";")) {
+    } else if (depth == 0 && symbol == SymbolCode(";")) {
       return NextCode(j);
     } else if (tokens_[j].kind == TokenKind::Word) {
       // Words that end the declaration or the block: the bracket was left open.
@@ -221,17 +214,20 @@ bool DeclaredNames::Enumeration(size_t open) const {
       if (!IsName(j) || seen >= kReadAhead) return false;
       if (mark) Mark(j);
       size_t k = NextCode(j);
-      if (SymbolIs(k, "=") || SymbolIs(k, ":=")) {
+      uint16_t symbol = SymbolAt(k);
+      if (symbol == SymbolCode("=") || symbol == SymbolCode(":=")) {
         // The value of a: up to the comma or bracket that ends it.
         int depth = 0;
         for (k = NextCode(k); tokens_.Has(k) && seen < kReadAhead; k = NextCode(k), ++seen) {
-          if (SymbolIs(k, "(") || SymbolIs(k, "[")) ++depth;
-          if ((SymbolIs(k, ")") || SymbolIs(k, "]")) && depth-- == 0) break;
-          if ((SymbolIs(k, ",") && depth == 0) || SymbolIs(k, ";")) break;
+          symbol = SymbolAt(k);
+          if (IsOpening(symbol)) ++depth;
+          if (IsClosing(symbol) && depth-- == 0) break;
+          if ((symbol == SymbolCode(",") && depth == 0) || symbol == SymbolCode(";")) break;
         }
+        symbol = SymbolAt(k);
       }
-      if (SymbolIs(k, ")")) break;
-      if (!SymbolIs(k, ",")) return false;
+      if (symbol == SymbolCode(")")) break;
+      if (symbol != SymbolCode(",")) return false;
       j = NextCode(k);
     }
   }

@@ -60,13 +60,18 @@ class DeclaredNames {
   void TypeInParens(size_t open) const;
 
  private:
-  bool IsWord(size_t i) const;
-  bool IsName(size_t i) const;  // a word that is not reserved
-  Kw KwAt(size_t i) const;
+  // What the reading ahead asks of every token it passes, here to be inlined: token i may
+  // be past the end of the text (kNone among them), which is no word and no symbol.
+  bool IsWord(size_t i) const { return tokens_.Has(i) && tokens_[i].kind == TokenKind::Word; }
+  bool IsName(size_t i) const { return IsWord(i) && !IsReserved(tokens_.KeywordAt(i)); }  // not reserved
+  Kw KwAt(size_t i) const { return tokens_.Has(i) ? tokens_.KeywordAt(i) : Kw::None; }
+  // The symbol's code (0: no symbol).
+  uint16_t SymbolAt(size_t i) const {
+    return tokens_.Has(i) && tokens_[i].kind == TokenKind::Symbol ? SymbolCode(tokens_.Text(i)) : 0;
+  }
+  bool SymbolIs(size_t i, std::string_view s) const { return SymbolAt(i) == SymbolCode(s); }
+  size_t NextCode(size_t i) const { return tokens_.NextCode(i); }
   bool IsModifier(size_t i) const;
-  uint16_t SymbolAt(size_t i) const;  // the symbol's code (0: no symbol)
-  bool SymbolIs(size_t i, std::string_view s) const;
-  size_t NextCode(size_t i) const;
   // The token after the bracket that closes the one at open (same nesting of ( and [).
   size_t AfterBrackets(size_t open) const;
   // The generic parameters from "<" to its ">": marks their names, returns the token after
