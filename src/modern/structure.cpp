@@ -137,13 +137,10 @@ class Walker {
   }
 
   void Visit(size_t i) {
-    const Token& t = tokens_[i];
+    const TokenKind kind = tokens_[i].kind;
     const bool verbatim = ignoring_ || s_.stop;
-    if (t.kind == TokenKind::Comment || t.kind == TokenKind::Directive) {
-      Note(i);
-    } else {
-      Code(i);
-    }
+    const bool code = kind != TokenKind::Comment && kind != TokenKind::Directive;
+    if (!(code && midStatement_ && Continued(i, kind))) ReadInFull(i, kind);
     Place& p = tokens_.PlaceAt(i);
     if (verbatim) p.verbatim = p.exact = true;
     if (p.level > kDeepestLevel) TooDeep(i);
@@ -398,9 +395,84 @@ class Walker {
     }
   }
 
-  // ---- Code tokens ----------------------------------------------------------------------
+  // ---- Tokens that only continue --------------------------------------------------------
 
-  void Code(size_t i) {
+  // Most tokens of a text only continue the statement or declaration before them: a number,
+  // a name, an operator, a comma. Inside a statement or declaration they change nothing of
+  // the structure and take the continuation level, so the walk places them without reading
+  // them in full; the state that allows it is known after each token read in full (see
+  // MidStatement), since these tokens leave it as it is.
+
+  // Whether the walk stands where a token that only continues changes nothing else: no
+  // statement or declaration starts next, no prefix waits for its word, the text has not
+  // ended, and the innermost frame reads its tokens in no other way (an asm body, a type's
+  // heading, a list whose names keep their spelling).
+  bool MidStatement() const {
+    if (s_.atStart || s_.prefixActive || s_.stop || s_.finalEnd || s_.mode == FileMode::Unknown) return false;
+    const Frame& top = Top();
+    return top.kind != FrameKind::Asm && !(top.kind == FrameKind::TypeBody && top.header) && !InNameClause();
+  }
+
+  // Places token i, inside a statement or declaration, when it only continues it; false
+  // when it must be read in full.
+  bool Continued(size_t i, TokenKind kind) {
+    uint16_t symbol = 0;
+    if (kind == TokenKind::Word) {
+      if (KwAt(i) != Kw::None) return false;
+    } else if (kind == TokenKind::Symbol) {
+      symbol = SymbolCode(Text(i));
+      if (!SymbolContinues(symbol)) return false;
+    }
+    wasFinalEnd_ = false;
+    Put(i, ContinuationLevel());
+    if (symbol == SymbolCode(",") || symbol == SymbolCode(":") || symbol == SymbolCode("..") ||
+        symbol == SymbolCode(";")) {
+      tokens_.PlaceAt(i).noBreakBefore = true;
+    }
+    prevCode_ = i;
+    return true;
+  }
+
+  // Whether symbol s only continues: not a bracket, a generic's "<", a "." "@" "^" that
+  // joins what follows, a ";" that ends a statement or the ":" that ends a case label.
+  bool SymbolContinues(uint16_t s) const {
+    switch (s) {
+      case SymbolCode("("):
+      case SymbolCode(")"):
+      case SymbolCode("["):
+      case SymbolCode("]"):
+      case SymbolCode("<"):
+      case SymbolCode("."):
+      case SymbolCode("@"):
+      case SymbolCode("^"): return false;
+      case SymbolCode(";"): return s_.paren > 0;
+      case SymbolCode(":"): return s_.paren > 0 || Top().kind != FrameKind::Case || !Top().caseLabel;
+      default: return true;
+    }
+  }
+
+  // A uses, contains, requires or exports clause: the names in it keep their spelling.
+  bool InNameClause() const {
+    const Frame& top = Top();
+    return top.kind == FrameKind::Section && (top.opener == Kw::Uses || top.opener == Kw::Contains ||
+                                              top.opener == Kw::Requires || top.opener == Kw::Exports);
+  }
+
+  // ---- Tokens read in full -------------------------------------------------------------
+
+  // A comment or directive, or a code token that does more than continue; after it the
+  // walk knows again whether it stands inside a statement or declaration.
+  void ReadInFull(size_t i, TokenKind kind) {
+    if (kind == TokenKind::Comment || kind == TokenKind::Directive) {
+      Note(i);
+    } else {
+      Code(i, kind);
+    }
+    midStatement_ = MidStatement();
+  }
+
+  // The symbol's code and the word's keyword are read once here and handed on.
+  void Code(size_t i, TokenKind kind) {
     wasFinalEnd_ = s_.finalEnd;
     s_.finalEnd = false;
     if (s_.stop) {
@@ -408,20 +480,22 @@ class Walker {
       prevCode_ = i;
       return;
     }
-    if (Top().kind == FrameKind::Asm) {
+    const Frame& top = Top();
+    if (top.kind == FrameKind::Asm) {
       InsideAsm(i);
       return;
     }
-    if (Top().kind == FrameKind::TypeBody && Top().header && TypeHeader(i)) return;
-    const TokenKind kind = tokens_[i].kind;
+    if (top.kind == FrameKind::TypeBody && top.header && TypeHeader(i)) return;
     if (s_.mode == FileMode::Unknown) SetMode(i);
     if (kind == TokenKind::Symbol) {
-      if (SymbolIs(i, "(")) DeclaredInBrackets(i);
-      CodeSymbol(i);
+      const uint16_t symbol = SymbolCode(Text(i));
+      if (symbol == SymbolCode("(")) DeclaredInBrackets(i);
+      CodeSymbol(i, symbol);
     } else if (kind == TokenKind::Word) {
-      Declared(i);
-      CodeWord(i, KwAt(i));
-      if (Top().kind == FrameKind::Section && Top().opener == Kw::Exports && KwAt(i) != Kw::Exports) {
+      const Kw kw = KwAt(i);
+      Declared(i, kw);
+      CodeWord(i, kw);
+      if (Top().kind == FrameKind::Section && Top().opener == Kw::Exports && kw != Kw::Exports) {
         tokens_.PlaceAt(i).keepSpelling = true;
       }
     } else {
@@ -443,8 +517,7 @@ class Walker {
   bool PrevIsEquals() const { return PrevIsSymbol("=") || PrevIsSymbol(">="); }
   bool PrevIsSymbol(std::string_view s) const { return tokens_.Has(prevCode_) && SymbolIs(prevCode_, s); }
 
-  void CodeSymbol(size_t i) {
-    const uint16_t s = SymbolAt(i);
+  void CodeSymbol(size_t i, uint16_t s) {
     if (s == SymbolCode(";")) {
       Semicolon(i);
     } else if (s == SymbolCode("(") || s == SymbolCode("[")) {
@@ -1116,27 +1189,54 @@ class Walker {
 
   // ---- Declared names -------------------------------------------------------------------
 
-  // The names that word i begins to declare, found before the walk moves past it.
-  void Declared(size_t i) {
-    const Kw kw = KwAt(i);
-    if (!tokens_.Has(prevCode_) && (kw == Kw::Unit || kw == Kw::Program || kw == Kw::Library ||
-                                        kw == Kw::Package)) {
-      names_.FileName(i);
-    }
-    if (kw == Kw::Property) names_.Property(i);
+  // The names that word i begins to declare, found before the walk moves past it. Marking
+  // a name only keeps its spelling, so the order of the marks does not matter.
+  void Declared(size_t i, Kw kw) {
+    if (kw != Kw::None) DeclaredAfterKeyword(i, kw);
     // A uses clause declares its units' names in the unit, spelt into its interface checksum.
     if (Top().kind == FrameKind::Section && (Top().opener == Kw::Uses || Top().opener == Kw::Contains ||
                                              Top().opener == Kw::Requires)) {
       names_.Name(i);
     }
-    if (kw == Kw::Label && s_.atStart && DeclContext()) names_.Labels(NextCode(i));
-    if (kw == Kw::For && NextKw(i) == Kw::Var) names_.Name(NextCode(NextCode(i)));
-    if (kw == Kw::Case && InRecord()) names_.NameBeforeColon(NextCode(i));
-    if (kw == Kw::On && s_.atStart && Top().kind == FrameKind::Try && Top().tryExcept) {
-      names_.NameBeforeColon(NextCode(i));
+    if (s_.atStart && s_.paren == 0) DeclaredAtStart(i, kw);
+  }
+
+  // The names after a keyword that declares them: unit u, property p, label l, for var v,
+  // a record's case t:, on e:, a routine heading.
+  void DeclaredAfterKeyword(size_t i, Kw kw) {
+    switch (kw) {
+      case Kw::Unit:
+      case Kw::Program:
+      case Kw::Library:
+      case Kw::Package:
+        if (!tokens_.Has(prevCode_)) names_.FileName(i);
+        return;
+      case Kw::Property: names_.Property(i); return;
+      case Kw::Label:
+        if (s_.atStart && DeclContext()) names_.Labels(NextCode(i));
+        return;
+      case Kw::For:
+        if (NextKw(i) == Kw::Var) names_.Name(NextCode(NextCode(i)));
+        return;
+      case Kw::Case:
+        if (InRecord()) names_.NameBeforeColon(NextCode(i));
+        return;
+      case Kw::On:
+        if (s_.atStart && Top().kind == FrameKind::Try && Top().tryExcept) names_.NameBeforeColon(NextCode(i));
+        return;
+      case Kw::Procedure:
+      case Kw::Function:
+      case Kw::Constructor:
+      case Kw::Destructor:
+      case Kw::Operator:
+        if ((s_.atStart || s_.prefixActive) && s_.paren == 0 && DeclContext()) names_.Heading(i);
+        return;
+      default: return;
     }
-    if (IsRoutineWord(kw) && (s_.atStart || s_.prefixActive) && s_.paren == 0 && DeclContext()) names_.Heading(i);
-    if (!s_.atStart || s_.paren > 0) return;
+  }
+
+  // The names of a declaration that begins with word i, by what it stands in.
+  void DeclaredAtStart(size_t i, Kw kw) {
     const Frame& top = Top();
     if (top.kind == FrameKind::Section) {
       DeclaredInSection(i, top.opener);
@@ -1291,6 +1391,7 @@ class Walker {
   bool breakPending_ = false;
   bool ignoring_ = false;
   bool wasFinalEnd_ = false;
+  bool midStatement_ = false;  // MidStatement() after the last token read in full
   bool headerAfterName_ = false;
   bool headerExpectsName_ = false;
   size_t genericEnd_ = 0;  // the closing bracket of the generic's parameters last met
