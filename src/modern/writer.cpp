@@ -227,7 +227,13 @@ char* PutShort(char* to, std::string_view bytes) {
     std::memcpy(&tail, from + n - 8, 8);
     std::memcpy(to, &head, 8);
     std::memcpy(to + n - 8, &tail, 8);
-  } else if (n < 8) {
+  } else if (n >= 4 && n < 8) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n < 4) {
     for (size_t k = 0; k < n; ++k) to[k] = from[k];
   } else {
     std::memcpy(to, from, n);
