@@ -15,6 +15,7 @@ Separators::Separators(const std::vector<std::string>& entries) {
     const size_t first = entry.find_first_not_of(' ');
     const size_t last = entry.find_last_not_of(' ');
     const Spacing spacing{static_cast<int>(first), static_cast<int>(entry.size() - 1 - last)};
+    empty_ = false;
     if (key.size() == 1) {
       single_[static_cast<unsigned char>(key[0])] = Listed{true, spacing};
     } else if (key.size() == 2) {
@@ -37,14 +38,17 @@ const Separators::Spacing* Separators::FindLonger(std::string_view symbol) const
   return found == longer_.end() ? nullptr : &found->second;
 }
 
-void Layout::LayOut(size_t i) {
-  const Separators::Spacing* listed = Listed(i);
-  Gap& gap = tokens_.GapAt(i);
-  gap = GapBefore(i, listedBefore_, listed);
-  listedBefore_ = listed;
+bool Layout::LayOut(size_t i) {
   const Place& place = tokens_.PlaceAt(i);
+  const Separators::Spacing* listed = Listed(i);
+  Gap gap = GapBefore(i, listedBefore_, listed);
+  listedBefore_ = listed;
   gap.exact = place.exact;
   gap.keepSpelling = place.keepSpelling;
+  tokens_.GapAt(i) = gap;
+  if (i == 0) return true;
+  return gap.verbatim ? tokens_.WhitespaceBefore(i).find_first_of("\r\n") != std::string_view::npos
+                      : gap.newlines > 0;
 }
 
 uint16_t Layout::Indent(size_t i) const {
@@ -54,6 +58,24 @@ uint16_t Layout::Indent(size_t i) const {
 bool Layout::IsLineComment(size_t i) const {
   return tokens_[i].kind == TokenKind::Comment && Text(i).starts_with("//");
 }
+
+namespace {
+
+// The line breaks of a gap that the layout keeps: none, one, or two for any run of blank
+// lines (CR LF counts once). Most gaps are a blank or a line break and an indentation.
+int BreaksUpToTwo(std::string_view gap) {
+  int breaks = 0;
+  for (size_t k = 0; k < gap.size(); ++k) {
+    const char c = gap[k];
+    if (c != '\n' && c != '\r') continue;
+    if (c == '\n' || k + 1 == gap.size() || gap[k + 1] != '\n') {
+      if (++breaks == 2) break;
+    }
+  }
+  return breaks;
+}
+
+}  // namespace
 
 // after: the spacing of token i - 1, before: of token i (see Listed).
 Gap Layout::GapBefore(size_t i, const Separators::Spacing* after, const Separators::Spacing* before) const {
@@ -68,9 +90,9 @@ Gap Layout::GapBefore(size_t i, const Separators::Spacing* after, const Separato
     return gap;
   }
   const std::string_view raw = tokens_.WhitespaceBefore(i);
-  const int breaks = LineBreaks(raw);
+  const int breaks = BreaksUpToTwo(raw);
   if (breaks > 0 || place.startsLine || IsLineComment(i - 1)) {
-    gap.newlines = static_cast<uint8_t>(std::clamp(breaks, 1, 2));
+    gap.newlines = static_cast<uint8_t>(std::max(breaks, 1));
     gap.spaces = Indent(i);
     return gap;
   }
@@ -79,7 +101,7 @@ Gap Layout::GapBefore(size_t i, const Separators::Spacing* after, const Separato
 }
 
 const Separators::Spacing* Layout::Listed(size_t i) const {
-  if (tokens_[i].kind != TokenKind::Symbol || tokens_.PlaceAt(i).unlisted) return nullptr;
+  if (separators_.empty() || tokens_[i].kind != TokenKind::Symbol || tokens_.PlaceAt(i).unlisted) return nullptr;
   return separators_.Find(Text(i));
 }
 

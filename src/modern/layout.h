@@ -29,6 +29,9 @@ class Separators {
   };
   Separators() = default;
   explicit Separators(const std::vector<std::string>& entries);
+  // Whether the list holds no entry, as it does unless one is given: then no symbol is
+  // looked up at all.
+  bool empty() const { return empty_; }
   // Asked for nearly every symbol of a text: a symbol of one character is answered here.
   const Spacing* Find(std::string_view symbol) const {
     if (symbol.size() != 1) return FindLonger(symbol);
@@ -54,6 +57,7 @@ class Separators {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   const Spacing* FindLonger(std::string_view symbol) const;
+  bool empty_ = true;
   Listed single_[256];
   std::vector<Pair> pairs_;
   std::unordered_map<std::string, Spacing, Hash, std::equal_to<>> longer_;
@@ -69,8 +73,9 @@ class Layout {
  public:
   Layout(TokenWindow& tokens, const Separators& separators, const LayoutSettings& settings)
       : tokens_(tokens), separators_(separators), settings_(settings) {}
-  // Gives token i its gap; token i - 1 must still be held.
-  void LayOut(size_t i);
+  // Gives token i its gap; token i - 1 must still be held. Whether token i starts a line of
+  // the written text (as StartsLine tells), which the pipeline asks of every token.
+  bool LayOut(size_t i);
 
  private:
   std::string_view Text(size_t i) const { return tokens_.Text(i); }

@@ -60,8 +60,7 @@ class Pipeline {
   // Lays out the tokens before end, writing each line that a token of them ends.
   void LayOutUpTo(size_t end) {
     for (; laidOut_ < end; ++laidOut_) {
-      layout_.LayOut(laidOut_);
-      if (laidOut_ > lineStart_ && StartsLine(tokens_, laidOut_)) WriteLine(laidOut_);
+      if (layout_.LayOut(laidOut_) && laidOut_ > lineStart_) WriteLine(laidOut_);
     }
   }
 
