@@ -139,6 +139,9 @@ class Scanner {
     } else if (const char* number = IsDigit(c) ? WholeNumberEnd(p) : nullptr) {
       p = number;
       token.kind = TokenKind::Number;
+    } else if (c == '(' && !(p + 1 < End() && p[1] == '*')) {  // an opening parenthesis, no (* comment
+      ++p;
+      token.kind = TokenKind::Symbol;
     } else {
       p = CutOther(token);
     }
