@@ -55,34 +55,42 @@ std::string NormalComment(std::string_view comment) {
   return out;
 }
 
-// Both sides of a comparison: the text a token was cut from, and where it ends.
+// Both sides of a comparison: the text a token was cut from, and the last place from which
+// eight bytes can be read in it.
 struct Side {
+  explicit Side(std::string_view text) : text(text.data()), last8(text.size() < 8 ? nullptr : text.data() + text.size() - 8) {}
   const char* text;
-  const char* end;
+  const char* last8;
 };
 
-// The first n bytes (1 to 8) at a and b, with the bits of mask set on both sides, when
-// eight bytes can be read at both: most tokens are that short, and are then compared as
-// one number, without a choice that depends on their length.
-bool SameShort(const char* a, const char* b, size_t n, uint8_t mask) {
-  const uint64_t within = ~uint64_t{0} >> (64 - 8 * n);  // the bytes of the token, in the little-endian load
-  return ((Load8(a) ^ Load8(b)) & within & ~(mask * 0x0101010101010101u)) == 0;
-}
+// The bits taken out of the comparison of a token of each kind: the case of a word's letters.
+constexpr uint8_t MaskOf(TokenKind kind) { return kind == TokenKind::Word ? kCaseBit : 0; }
 
-// Whether the formatted token b reads as the source token a. The kinds and the lengths
-// tell most tokens that differ; only comments of other lengths (their line ends and the
-// blanks before them) need more.
-bool SameToken(Side source, const Token& a, Side formatted, const Token& b) {
+// Whether the formatted token b reads as the source token a, when either is longer than
+// eight bytes, or too near the end of its text to be read as eight, or when they differ.
+[[gnu::noinline]] bool SameLongToken(Side source, const Token& a, Side formatted, const Token& b) {
   if (a.kind != b.kind) return false;
   const size_t n = a.end - a.begin;
-  const bool sameLength = n == b.end - b.begin;
   const char* const x = source.text + a.begin;
   const char* const y = formatted.text + b.begin;
-  const uint8_t mask = a.kind == TokenKind::Word ? kCaseBit : 0;
-  if (sameLength && n - 1 < 8 && source.end - x >= 8 && formatted.end - y >= 8) return SameShort(x, y, n, mask);
-  if (sameLength && SameBytes(x, y, n, mask)) return true;
+  if (n == b.end - b.begin && SameBytes(x, y, n, MaskOf(a.kind))) return true;
+  // Comments of other bytes may differ only in their line ends and the blanks before them.
   return (a.kind == TokenKind::Comment || a.kind == TokenKind::Directive) &&
          NormalComment(std::string_view(x, n)) == NormalComment(std::string_view(y, b.end - b.begin));
+}
+
+// Whether the formatted token b reads as the source token a. Most tokens are no longer
+// than eight bytes: of the same kind and length, they are compared as one number, without
+// a choice that depends on their length.
+bool SameToken(Side source, const Token& a, Side formatted, const Token& b) {
+  const uint32_t n = a.end - a.begin;
+  const char* const x = source.text + a.begin;
+  const char* const y = formatted.text + b.begin;
+  if (a.kind == b.kind && n == b.end - b.begin && n <= 8 && x <= source.last8 && y <= formatted.last8) {
+    const uint64_t within = ~uint64_t{0} >> (64 - 8 * n);  // the token's bytes in a little-endian load
+    return ((Load8(x) ^ Load8(y)) & within & ~(MaskOf(a.kind) * 0x0101010101010101u)) == 0;
+  }
+  return SameLongToken(source, a, formatted, b);
 }
 
 // The formatted text is cut this many tokens at a time: the lexer's loop then runs without
@@ -111,14 +119,23 @@ void TokenCheck::DropCompared() {
   }
 }
 
+// A piece as large as is compared at once, with nothing waiting before it (the writer's
+// pieces end in a line break), is read where it stands: only what follows its last line
+// break is kept.
 void TokenCheck::Add(std::string_view piece) {
   if (changed_) return;
-  pending_.append(piece);
-  if (pending_.size() >= compareAt_) Compare(false);
+  if (pending_.empty() && piece.size() >= compareAt_) {
+    pending_.assign(piece.substr(Compare(piece, false)));
+  } else {
+    pending_.append(piece);
+    if (pending_.size() < compareAt_) return;
+    pending_.erase(0, Compare(pending_, false));
+  }
+  compareAt_ = std::max(compareAt_, 2 * pending_.size());
 }
 
 std::optional<uint32_t> TokenCheck::Finish() {
-  if (!changed_) Compare(true);
+  if (!changed_) Compare(pending_, true);
   if (changed_) return changed_;
   if (next_ < expected_.size()) return LineOf(expected_[next_]);  // the formatted text ends early
   return std::nullopt;
@@ -131,42 +148,43 @@ uint32_t TokenCheck::LineOf(const Token& sourceToken) const { return LineAt(sour
 // closers. So the tokens up to the last line break of pending_ are final, and the rest
 // is kept for the next piece, with the reading of { } comments as it stands there; so is
 // a token whose source token is not expected yet.
-void TokenCheck::Compare(bool atEnd) {
-  const size_t lastBreak = pending_.find_last_of("\r\n");
-  if (!atEnd && lastBreak == std::string::npos) {
-    compareAt_ = std::max(compareAt_, 2 * pending_.size());
-    return;
-  }
-  const size_t limit = atEnd ? pending_.size() : lastBreak;
-  TokenReader reader(pending_, nestBraces_, atEnd);
+size_t TokenCheck::Compare(std::string_view formatted, bool atEnd) {
+  const size_t lastBreak = formatted.find_last_of("\r\n");
+  if (!atEnd && lastBreak == std::string::npos) return 0;
+  compareAt_ = comparedAtOnce_;
+  const size_t limit = atEnd ? formatted.size() : lastBreak;
+  TokenReader reader(formatted, nestBraces_, atEnd);
   Token cut[kReadAtOnce];
   for (;;) {
     // At the end, one token more than expected tells that the formatted text goes on.
     const size_t waiting = expected_.size() - next_ + (atEnd ? 1 : 0);
     const size_t want = std::min(kReadAtOnce, waiting);
     const size_t n = reader.Read(cut, want, limit);
-    if (!CompareCut(cut, n)) return;
+    if (!CompareCut(formatted, cut, n)) return formatted.size();
     if (n < want || n == 0) break;
   }
   nestBraces_ = reader.NestsBraces();
-  pending_.erase(0, atEnd ? pending_.size() : reader.Offset());
-  compareAt_ = std::max(comparedAtOnce_, 2 * pending_.size());
+  return atEnd ? formatted.size() : reader.Offset();
 }
 
-// Compares n tokens cut from pending_ with those expected next; false at the first that
+// Compares n tokens cut from formatted with those expected next; false at the first that
 // differs, or that the source does not have.
-bool TokenCheck::CompareCut(const Token* cut, size_t n) {
-  const Side source{source_.data(), source_.data() + source_.size()};
-  const Side formatted{pending_.data(), pending_.data() + pending_.size()};
-  for (size_t k = 0; k < n; ++k, ++next_) {
-    if (next_ >= expected_.size()) {  // the formatted text goes on
-      changed_ = expected_.empty() ? 1 : LineOf(expected_.back());
+bool TokenCheck::CompareCut(std::string_view formattedText, const Token* cut, size_t n) {
+  const Side source(source_);
+  const Side formatted(formattedText);
+  const Token* const expected = expected_.data() + next_;
+  const size_t comparable = std::min(n, expected_.size() - next_);
+  for (size_t k = 0; k < comparable; ++k) {
+    if (!SameToken(source, expected[k], formatted, cut[k])) {
+      next_ += k;
+      changed_ = LineOf(expected[k]);
       return false;
     }
-    if (!SameToken(source, expected_[next_], formatted, cut[k])) {
-      changed_ = LineOf(expected_[next_]);
-      return false;
-    }
+  }
+  next_ += comparable;
+  if (comparable < n) {  // the formatted text goes on
+    changed_ = expected_.empty() ? 1 : LineOf(expected_.back());
+    return false;
   }
   return true;
 }

@@ -45,9 +45,10 @@ class TokenCheck {
   std::optional<uint32_t> Finish();
 
  private:
-  // Compares the tokens of pending_ up to the last line break (all of them at the end).
-  void Compare(bool atEnd);
-  bool CompareCut(const Token* cut, size_t n);
+  // Compares the tokens of formatted, the text not yet compared, up to its last line break
+  // (all of them at the end); how many of its bytes are done with.
+  size_t Compare(std::string_view formatted, bool atEnd);
+  bool CompareCut(std::string_view formatted, const Token* cut, size_t n);
   void DropCompared();
   uint32_t LineOf(const Token& sourceToken) const;
 
