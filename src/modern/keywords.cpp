@@ -2,6 +2,7 @@
 // of the word.
 #include "modern/keywords.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -65,8 +66,8 @@ constexpr Entry kEntries[] = {
 constexpr size_t kSlots = 512;  // a power of two, several times the number of entries
 
 // A word's length and its first and last letters lowercased (a word holds letters, digits
-// and _ alone, and of those only the letters change when the bit 0x20 is set). No keyword
-// is shorter than two letters, so no word's ends are 0, the mark of an empty slot.
+// and _ alone, and of those only the letters change when the bit 0x20 is set). A word is
+// never empty, so its ends are never 0, the mark of an empty slot.
 constexpr uint32_t EndsOf(const char* word, size_t length) {
   const auto first = static_cast<unsigned char>(word[0] | 0x20);
   const auto last = static_cast<unsigned char>(word[length - 1] | 0x20);
@@ -100,6 +101,18 @@ struct Table {
 
 constexpr Table kTable;
 
+// keyword_table's letters: the first (at 0) or the last letters of the names of each length.
+// The low five bits of a letter are the same in either case.
+constexpr std::array<uint32_t, keyword_table::kLongest + 1> LettersOf(bool lastLetters) {
+  std::array<uint32_t, keyword_table::kLongest + 1> letters = {};
+  for (const Entry& e : kEntries) {
+    const std::string_view name = e.name;
+    if (name.size() > keyword_table::kLongest) throw "a keyword longer than kLongest";  // fails the build
+    letters[name.size()] |= 1u << ((lastLetters ? name.back() : name.front()) & 31);
+  }
+  return letters;
+}
+
 // A word holds letters, digits and _ alone, and so does every name; of those only the
 // letters change when the bit 0x20 is set, so that bit set on both sides compares them
 // apart from case without a choice for every letter.
@@ -112,8 +125,12 @@ bool SameIgnoringCase(std::string_view word, const char* lowerName) {
 
 }  // namespace
 
-Kw KeywordOf(std::string_view word) {
-  if (word.size() < 2 || word.size() > 0xFF) return Kw::None;  // no keyword is shorter, nor that long
+namespace keyword_table {
+
+constexpr std::array<uint32_t, kLongest + 1> kFirstLetters = LettersOf(false);
+constexpr std::array<uint32_t, kLongest + 1> kLastLetters = LettersOf(true);
+
+Kw Find(std::string_view word) {
   const uint32_t ends = EndsOf(word.data(), word.size());
   for (size_t slot = SlotOf(ends); kTable.slots[slot].ends != 0; slot = (slot + 1) & (kSlots - 1)) {
     if (kTable.slots[slot].ends == ends && SameIgnoringCase(word, kTable.slots[slot].entry->name)) {
@@ -122,6 +139,8 @@ Kw KeywordOf(std::string_view word) {
   }
   return Kw::None;
 }
+
+}  // namespace keyword_table
 
 bool IsReserved(Kw kw) { return kw != Kw::None && kw <= Kw::Xor; }
 

@@ -3,6 +3,8 @@
 // only steer the structure where they stand (directives, visibility, unit parts).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -21,9 +23,31 @@ enum class Kw : uint8_t {
   Otherwise, Forward, External, Package, Requires, Contains, Abstract, Sealed, On, Name, Default, Directive,
 };
 
+namespace keyword_table {
+
+constexpr size_t kLongest = 16;  // sysv_abi_default
+
+// For each length of word, the first and the last letters (their low five bits) that some
+// keyword of that length has, as bits: most words of a text are no keyword, and most of
+// those are told so here, where the lexer's tokens are read, without a call.
+extern const std::array<uint32_t, kLongest + 1> kFirstLetters;
+extern const std::array<uint32_t, kLongest + 1> kLastLetters;
+
+// KeywordOf for a word that passed those.
+Kw Find(std::string_view word);
+
+}  // namespace keyword_table
+
 // The keyword a word (letters, digits and _, as the lexer cuts it) is, compared without
 // regard to ASCII case, or Kw::None.
-Kw KeywordOf(std::string_view word);
+inline Kw KeywordOf(std::string_view word) {
+  using namespace keyword_table;
+  if (word.size() > kLongest) return Kw::None;
+  const uint32_t first = 1u << (word.front() & 31);  // a word is never empty
+  const uint32_t last = 1u << (word.back() & 31);
+  if ((kFirstLetters[word.size()] & first) == 0 || (kLastLetters[word.size()] & last) == 0) return Kw::None;
+  return Find(word);
+}
 
 // Whether the keyword is one of the reserved words.
 bool IsReserved(Kw kw);
