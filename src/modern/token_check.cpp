@@ -56,18 +56,22 @@ std::string NormalComment(std::string_view comment) {
 }
 
 // Both sides of a comparison: the text a token was cut from, and the last place from which
-// eight bytes can be read in it.
+// sixteen bytes can be read in it.
 struct Side {
-  explicit Side(std::string_view text) : text(text.data()), last8(text.size() < 8 ? nullptr : text.data() + text.size() - 8) {}
+  explicit Side(std::string_view text)
+      : text(text.data()), last16(text.size() < 16 ? nullptr : text.data() + text.size() - 16) {}
   const char* text;
-  const char* last8;
+  const char* last16;
 };
+
+// The first k bytes of a little-endian load of eight, as the bits of a mask.
+constexpr uint64_t FirstBytes(size_t k) { return k >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * k)) - 1; }
 
 // The bits taken out of the comparison of a token of each kind: the case of a word's letters.
 constexpr uint8_t MaskOf(TokenKind kind) { return kind == TokenKind::Word ? kCaseBit : 0; }
 
 // Whether the formatted token b reads as the source token a, when either is longer than
-// eight bytes, or too near the end of its text to be read as eight, or when they differ.
+// sixteen bytes, or too near the end of its text to be read as sixteen, or when they differ.
 [[gnu::noinline]] bool SameLongToken(Side source, const Token& a, Side formatted, const Token& b) {
   if (a.kind != b.kind) return false;
   const size_t n = a.end - a.begin;
@@ -80,15 +84,16 @@ constexpr uint8_t MaskOf(TokenKind kind) { return kind == TokenKind::Word ? kCas
 }
 
 // Whether the formatted token b reads as the source token a. Most tokens are no longer
-// than eight bytes: of the same kind and length, they are compared as one number, without
-// a choice that depends on their length.
+// than sixteen bytes: of the same kind and length, they are compared as two numbers,
+// without a choice that depends on their length.
 bool SameToken(Side source, const Token& a, Side formatted, const Token& b) {
   const uint32_t n = a.end - a.begin;
   const char* const x = source.text + a.begin;
   const char* const y = formatted.text + b.begin;
-  if (a.kind == b.kind && n == b.end - b.begin && n <= 8 && x <= source.last8 && y <= formatted.last8) {
-    const uint64_t within = ~uint64_t{0} >> (64 - 8 * n);  // the token's bytes in a little-endian load
-    return ((Load8(x) ^ Load8(y)) & within & ~(MaskOf(a.kind) * 0x0101010101010101u)) == 0;
+  if (a.kind == b.kind && n == b.end - b.begin && n <= 16 && x <= source.last16 && y <= formatted.last16) {
+    const uint64_t differ = ((Load8(x) ^ Load8(y)) & FirstBytes(n)) |
+                            ((Load8(x + 8) ^ Load8(y + 8)) & (n > 8 ? FirstBytes(n - 8) : 0));
+    return (differ & ~(MaskOf(a.kind) * 0x0101010101010101u)) == 0;
   }
   return SameLongToken(source, a, formatted, b);
 }
@@ -109,15 +114,6 @@ std::optional<uint32_t> FirstChangedLine(std::string_view source, const std::vec
 
 TokenCheck::TokenCheck(std::string_view source, size_t comparedAtOnce)
     : source_(source), comparedAtOnce_(comparedAtOnce), compareAt_(comparedAtOnce) {}
-
-// The tokens compared are dropped once they are as many as those waiting: the queue
-// holds a few times what the formatted text not yet compared holds.
-void TokenCheck::DropCompared() {
-  if (next_ >= 4096 && 2 * next_ >= expected_.size()) {
-    expected_.erase(expected_.begin(), expected_.begin() + static_cast<std::ptrdiff_t>(next_));
-    next_ = 0;
-  }
-}
 
 // A piece as large as is compared at once, with nothing waiting before it (the writer's
 // pieces end in a line break), is read where it stands: only what follows its last line
@@ -164,6 +160,12 @@ size_t TokenCheck::Compare(std::string_view formatted, bool atEnd) {
     if (n < want || n == 0) break;
   }
   nestBraces_ = reader.NestsBraces();
+  // Only the tokens not yet compared are kept, a few, since the written text comes a little
+  // after the tokens that it is written from, and the last compared: a formatted text that
+  // goes on past the source is told at the source's last token.
+  const size_t dropped = next_ == 0 ? 0 : next_ - 1;
+  expected_.erase(expected_.begin(), expected_.begin() + static_cast<std::ptrdiff_t>(dropped));
+  next_ -= dropped;
   return atEnd ? formatted.size() : reader.Offset();
 }
 

@@ -33,12 +33,9 @@ class TokenCheck {
 
   explicit TokenCheck(std::string_view source, size_t comparedAtOnce = kComparedAtOnce);
   // The next token of the source, given before the piece of the formatted text that holds it.
-  // Asked once for every token of the source, so it only stores the token, and looks for
-  // the room of those compared only when the queue is full.
-  void Expect(const Token& sourceToken) {
-    if (expected_.size() == expected_.capacity()) DropCompared();
-    expected_.push_back(sourceToken);
-  }
+  // Asked once for every token of the source, so it only stores the token: those compared
+  // are dropped after each comparison.
+  void Expect(const Token& sourceToken) { expected_.push_back(sourceToken); }
   // The next piece of the formatted text.
   void Add(std::string_view piece);
   // After the last piece: FirstChangedLine's answer.
@@ -49,7 +46,6 @@ class TokenCheck {
   // (all of them at the end); how many of its bytes are done with.
   size_t Compare(std::string_view formatted, bool atEnd);
   bool CompareCut(std::string_view formatted, const Token* cut, size_t n);
-  void DropCompared();
   uint32_t LineOf(const Token& sourceToken) const;
 
   std::string_view source_;

@@ -33,6 +33,7 @@ const CheckCase kCases[] = {
     {"StringPiecesParted", "s := 'a'#13'b';", "s := 'a' #13'b';", 1},
     {"TextDropped", "a;\nb;\nc;", "a;\nb;", 3},
     {"TextAdded", "a;", "a; b;", 1},
+    {"TextAddedAfterTheLastLine", "a;\nb;", "a;\nb;\nc;", 2},
     {"CommentTextChanged", "{ keep this }", "{ keep  this }", 1},
     {"CommentOverLines", "x; { a\n b }\ny;", "x;\n{ a\n b }\ny;", std::nullopt},
     {"CommentOverLinesChanged", "x; { a\n b }\ny;", "x;\n{ a\n c }\ny;", 1},
