@@ -101,5 +101,18 @@ TEST(ModernEngineTest, ATextInOtherLineEndsReadsAsItsLines) {
   }
 }
 
+// A keyword is spelt alike in every case it is written in: as the words list spells it,
+// else in lowercase when it is reserved, else as it is first met, a declaration included.
+TEST(ModernEngineTest, AKeywordIsSpeltAlikeInEveryCase) {
+  const std::string source =
+      "procedure P;\nBEGIN\n  NAME := name;\n  begin\n    Name := 1;\n  End;\nEND;\n";
+  const std::string formatted =
+      "procedure P;\nBegin\n  NAME := NAME;\n  Begin\n    NAME := 1;\n  end;\nend;\n";
+  EXPECT_EQ(FormatModern(source, Fragment(), ModernLists{{"Begin"}, {}}).text, formatted);
+  const std::string declared = "type\n  T = record\n    name: Integer;\n  end;\nbegin\n  x.NAME := 1;\nend.\n";
+  EXPECT_EQ(FormatModern(declared, Fragment(), kNoLists).text,
+            "type\n  T = record\n    name: Integer;\n  end;\nbegin\n  x.name := 1;\nend.\n");
+}
+
 }  // namespace
 }  // namespace kolvex::modern

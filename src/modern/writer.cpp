@@ -88,34 +88,33 @@ const std::string_view* NoCaseTable::Find(std::string_view word, uint64_t hash) 
   if (slots_.empty()) return nullptr;
   const size_t mask = slots_.size() - 1;
   for (size_t k = hash & mask;; k = (k + 1) & mask) {
-    const Slot& slot = slots_[k];
-    if (slot.word.empty()) return nullptr;
-    if (slot.hash == hash && slot.word.size() == word.size() &&
-        (SameBytes(slot.word.data(), word.data(), word.size()) || SameIgnoringCase(slot.word, word))) {
-      return &slot.spelling;
+    const uint64_t slot = slots_[k];
+    if (slot == 0) return nullptr;
+    if (((slot ^ hash) & kHashPart) != 0) continue;
+    const Entry& entry = entries_[(slot & ~kHashPart) - 1];
+    if (entry.hash == hash && entry.word.size() == word.size() &&
+        (SameBytes(entry.word.data(), word.data(), word.size()) || SameIgnoringCase(entry.word, word))) {
+      return &entry.spelling;
     }
   }
 }
 
 void NoCaseTable::Add(std::string_view word, uint64_t hash, std::string_view spelling) {
-  if (2 * (used_ + 1) > slots_.size()) Grow();  // at most half full: probes stay short
+  if (2 * (entries_.size() + 1) > slots_.size()) Grow();  // at most half full: probes stay short
+  entries_.push_back(Entry{hash, word, spelling});
+  Place(hash, entries_.size() - 1);
+}
+
+void NoCaseTable::Place(uint64_t hash, size_t index) {
   const size_t mask = slots_.size() - 1;
   size_t k = hash & mask;
-  while (!slots_[k].word.empty()) k = (k + 1) & mask;
-  slots_[k] = Slot{hash, word, spelling};
-  ++used_;
+  while (slots_[k] != 0) k = (k + 1) & mask;
+  slots_[k] = (hash & kHashPart) | (index + 1);
 }
 
 void NoCaseTable::Grow() {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(old.empty() ? 256 : 2 * old.size(), Slot{});
-  const size_t mask = slots_.size() - 1;
-  for (const Slot& slot : old) {
-    if (slot.word.empty()) continue;
-    size_t k = slot.hash & mask;
-    while (!slots_[k].word.empty()) k = (k + 1) & mask;
-    slots_[k] = slot;
-  }
+  slots_.assign(slots_.empty() ? 256 : 2 * slots_.size(), 0);
+  for (size_t index = 0; index < entries_.size(); ++index) Place(entries_[index].hash, index);
 }
 
 ListedSpellings::ListedSpellings(const std::vector<std::string>& entries) {
@@ -125,28 +124,46 @@ ListedSpellings::ListedSpellings(const std::vector<std::string>& entries) {
   }
 }
 
+namespace {
+
+bool IsOneWord(Kw keyword) { return keyword != Kw::None && keyword != Kw::Directive; }
+
+}  // namespace
+
+std::string_view Spelling::Spell(std::string_view word, Kw keyword) {
+  if (!IsOneWord(keyword)) return LookUp(word, keyword);
+  std::string_view& spelling = byKeyword_[static_cast<size_t>(keyword)];
+  if (spelling.empty()) spelling = LookUp(word, keyword);
+  return spelling;
+}
+
 // A word met before is answered by the text's own table alone, which holds the words list's
 // spelling of it too.
-std::string_view Spelling::Spell(std::string_view word) {
+std::string_view Spelling::LookUp(std::string_view word, Kw keyword) {
   const uint64_t hash = NoCaseTable::Hash(word);
   if (const std::string_view* known = known_.Find(word, hash)) return *known;
   std::string_view spelling = word;
   if (const std::string_view* listed = listed_.Find(word, hash)) {
     spelling = *listed;
-  } else if (IsReserved(KeywordOf(word))) {
+  } else if (IsReserved(keyword)) {
     spelling = lowercase_.emplace_back(AsciiLower(word));
   }
   known_.Add(word, hash, spelling);
   return spelling;
 }
 
-std::string_view Spelling::Keep(std::string_view word) {
+// A keyword with a spelling has been met, and so is known.
+std::string_view Spelling::Keep(std::string_view word, Kw keyword) {
+  if (!IsOneWord(keyword) || byKeyword_[static_cast<size_t>(keyword)].empty()) KeepBy(word);
+  return word;
+}
+
+void Spelling::KeepBy(std::string_view word) {
   const uint64_t hash = NoCaseTable::Hash(word);
   if (known_.Find(word, hash) == nullptr) {
     const std::string_view* listed = listed_.Find(word, hash);
     known_.Add(word, hash, listed != nullptr ? *listed : word);
   }
-  return word;
 }
 
 namespace {
@@ -269,11 +286,12 @@ char* Writer::PutGap(char* to, const Gap& gap) const {
 }
 
 // A word's spelling has its bytes apart from case, so the room is known before it is spelt.
-void Writer::WritePlain(const Token& t, const Gap& gap) {
+void Writer::WritePlain(const Token& t, const Gap& gap, Kw keyword) {
   const std::string_view word(text_.data() + t.begin, t.end - t.begin);
   char* to = PutGap(out_.Room(gap.newlines * lineEnd_.size() + gap.spaces + word.size()), gap);
-  const std::string_view spelt =
-      t.kind != TokenKind::Word ? word : gap.keepSpelling ? spelling_.Keep(word) : spelling_.Spell(word);
+  const std::string_view spelt = t.kind != TokenKind::Word ? word
+                                 : gap.keepSpelling        ? spelling_.Keep(word, keyword)
+                                                           : spelling_.Spell(word, keyword);
   out_.EndAt(PutShort(to, spelt));
 }
 
@@ -316,7 +334,7 @@ void Writer::Write(size_t i) {
   } else if (t.kind == TokenKind::Comment || t.kind == TokenKind::Directive) {
     WriteComment(t, gap);
   } else {
-    WritePlain(t, gap);
+    WritePlain(t, gap, tokens_.KeywordAt(i));
   }
   last_ = i;
   wrote_ = true;

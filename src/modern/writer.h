@@ -16,14 +16,18 @@
 #include <string_view>
 #include <vector>
 
+#include "modern/keywords.h"
 #include "modern/lexer.h"
 #include "modern/token_window.h"
 
 namespace kolvex::modern {
 
 // Words told apart without regard to ASCII case, each with a view of its spelling: an
-// open-addressed table whose slots keep each word's hash, so that a word is hashed once for
-// every table it is looked up in.
+// open-addressed table whose slots keep part of each word's hash, so that a word is hashed
+// once for every table it is looked up in and its entry is read only when that part
+// matches. A slot is eight bytes: a text of many names (an interface to a large library)
+// holds thousands of them, and its table stays small enough to be read from the cache and
+// cheap to make anew as it grows.
 class NoCaseTable {
  public:
   static uint64_t Hash(std::string_view word);
@@ -33,14 +37,18 @@ class NoCaseTable {
   void Add(std::string_view word, uint64_t hash, std::string_view spelling);
 
  private:
-  struct Slot {
-    uint64_t hash = 0;
-    std::string_view word;  // empty: a free slot
+  struct Entry {
+    uint64_t hash;
+    std::string_view word;
     std::string_view spelling;
   };
+  // A slot: the upper half of an entry's hash and, below it, the entry's index + 1; 0 when
+  // free. The lower bits of the hash give the slot.
+  static constexpr uint64_t kHashPart = 0xFFFFFFFF00000000u;
+  void Place(uint64_t hash, size_t index);
   void Grow();
-  std::vector<Slot> slots_;
-  size_t used_ = 0;
+  std::vector<uint64_t> slots_;
+  std::vector<Entry> entries_;
 };
 
 // The words list's spellings, the entry that wins for a word first. Made once for all the
@@ -60,14 +68,22 @@ class ListedSpellings {
 class Spelling {
  public:
   explicit Spelling(const ListedSpellings& listed) : listed_(listed) {}
-  // word: a view of the text, which stays its spelling when it is the first occurrence.
-  std::string_view Spell(std::string_view word);
+  // word: a view of the text, which stays its spelling when it is the first occurrence;
+  // keyword: KeywordOf(word), which the token window holds for every word.
+  std::string_view Spell(std::string_view word, Kw keyword);
   // word where it keeps its spelling (a declared name): as it stands, and the spelling of the
   // occurrences after it when it is the first and the list does not spell it.
-  std::string_view Keep(std::string_view word);
+  std::string_view Keep(std::string_view word, Kw keyword);
 
  private:
+  static constexpr size_t kKeywords = static_cast<size_t>(Kw::Directive) + 1;
+  std::string_view LookUp(std::string_view word, Kw keyword);
+  void KeepBy(std::string_view word);
+
   const ListedSpellings& listed_;
+  // The spelling given to each keyword but Kw::Directive (which stands for many words),
+  // once it is met: a keyword is one word whatever its case, and so spelt without a hash.
+  std::string_view byKeyword_[kKeywords];
   NoCaseTable known_;  // the words met so far, with the spelling they were given
   std::deque<std::string> lowercase_;  // the spellings of the reserved words met, which the text lacks
 };
@@ -138,7 +154,7 @@ class Writer {
 
   // The whitespace and the bytes of a token that neither passes through as it stands nor is
   // a comment: most tokens.
-  void WritePlain(const Token& t, const Gap& gap);
+  void WritePlain(const Token& t, const Gap& gap, Kw keyword);
   void WriteComment(const Token& t, const Gap& gap);
   // Token i and the whitespace before it as they stand, apart from the line ends.
   void WriteVerbatim(size_t i);
