@@ -137,14 +137,11 @@ class Walker {
   }
 
   void Visit(size_t i) {
-    const TokenKind kind = tokens_[i].kind;
-    const bool verbatim = ignoring_ || s_.stop;
-    const bool code = kind != TokenKind::Comment && kind != TokenKind::Directive;
-    if (!(code && midStatement_ && Continued(i, kind))) ReadInFull(i, kind);
-    Place& p = tokens_.PlaceAt(i);
-    if (verbatim) p.verbatim = p.exact = true;
-    if (p.level > kDeepestLevel) TooDeep(i);
-    visited_ = i + 1;
+    if (i < runEnd_) {
+      visited_ = i + 1;  // placed with the run of tokens it belongs to (see PlaceRun)
+      return;
+    }
+    Read(i);
   }
 
   void Finish() {
@@ -401,7 +398,8 @@ class Walker {
   // a name, an operator, a comma. Inside a statement or declaration they change nothing of
   // the structure and take the continuation level, so the walk places them without reading
   // them in full; the state that allows it is known after each token read in full (see
-  // MidStatement), since these tokens leave it as it is.
+  // MidStatement), since these tokens leave it as it is. For the same reason a run of them
+  // is placed at once, when the first is visited.
 
   // Whether the walk stands where a token that only continues changes nothing else: no
   // statement or declaration starts next, no prefix waits for its word, the text has not
@@ -413,23 +411,49 @@ class Walker {
     return top.kind != FrameKind::Asm && !(top.kind == FrameKind::TypeBody && top.header) && !InNameClause();
   }
 
-  // Places token i, inside a statement or declaration, when it only continues it; false
-  // when it must be read in full.
-  bool Continued(size_t i, TokenKind kind) {
-    uint16_t symbol = 0;
-    if (kind == TokenKind::Word) {
-      if (KwAt(i) != Kw::None) return false;
-    } else if (kind == TokenKind::Symbol) {
-      symbol = SymbolCode(Text(i));
-      if (!SymbolContinues(symbol)) return false;
-    }
+  // Places the run of tokens from i, inside a statement or declaration, that only continue
+  // it: up to the first token (or comment) that must be read in full, among the tokens cut.
+  // False when token i itself must be read in full; the visits of the others find them
+  // placed (runEnd_).
+  bool PlaceRun(size_t i) {
+    const int16_t level = ContinuationLevel();
+    // Past the deepest level the token is read in full, which refuses the text there.
+    if (level > kDeepestLevel || !PlaceContinuing(i, level)) return false;
+    // The first takes the line break due and the level of the comments before it, as Put gives.
+    tokens_.PlaceAt(i).startsLine = breakPending_;
+    breakPending_ = false;
+    AssignPendingComments(level);
+    size_t end = i + 1;
+    while (end < tokens_.Cut() && PlaceContinuing(end, level)) ++end;
+    runEnd_ = end;
+    prevCode_ = end - 1;
     wasFinalEnd_ = false;
-    Put(i, ContinuationLevel());
+    return true;
+  }
+
+  // Places token i at level when it only continues; false when it must be read in full.
+  bool PlaceContinuing(size_t i, int16_t level) {
+    uint16_t symbol = 0;
+    switch (tokens_[i].kind) {
+      case TokenKind::Word:
+        if (KwAt(i) != Kw::None) return false;
+        break;
+      case TokenKind::Symbol:
+        symbol = SymbolCode(Text(i));
+        if (!SymbolContinues(symbol)) return false;
+        break;
+      case TokenKind::Comment:
+      case TokenKind::Directive: return false;
+      default: break;
+    }
+    Place& p = tokens_.PlaceAt(i);
+    p.level = level;
+    p.startsLine = false;
     if (symbol == SymbolCode(",") || symbol == SymbolCode(":") || symbol == SymbolCode("..") ||
         symbol == SymbolCode(";")) {
-      tokens_.PlaceAt(i).noBreakBefore = true;
+      p.noBreakBefore = true;
     }
-    prevCode_ = i;
+    if (ignoring_) p.verbatim = p.exact = true;
     return true;
   }
 
@@ -460,15 +484,24 @@ class Walker {
 
   // ---- Tokens read in full -------------------------------------------------------------
 
-  // A comment or directive, or a code token that does more than continue; after it the
-  // walk knows again whether it stands inside a statement or declaration.
-  void ReadInFull(size_t i, TokenKind kind) {
+  // Token i, the first of a run or one read in full. Kept out of Visit, so that the visit
+  // of a token placed with its run is no more than a comparison.
+  [[gnu::noinline]] void Read(size_t i) {
+    visited_ = i + 1;
+    if (midStatement_ && PlaceRun(i)) return;
+    const TokenKind kind = tokens_[i].kind;
+    const bool verbatim = ignoring_ || s_.stop;
     if (kind == TokenKind::Comment || kind == TokenKind::Directive) {
       Note(i);
     } else {
       Code(i, kind);
     }
+    // After a comment or directive, or a code token that does more than continue, the walk
+    // knows again whether it stands inside a statement or declaration.
     midStatement_ = MidStatement();
+    Place& p = tokens_.PlaceAt(i);
+    if (verbatim) p.verbatim = p.exact = true;
+    if (p.level > kDeepestLevel) TooDeep(i);
   }
 
   // The symbol's code and the word's keyword are read once here and handed on.
@@ -1392,6 +1425,7 @@ class Walker {
   bool ignoring_ = false;
   bool wasFinalEnd_ = false;
   bool midStatement_ = false;  // MidStatement() after the last token read in full
+  size_t runEnd_ = 0;          // the token after the last run placed
   bool headerAfterName_ = false;
   bool headerExpectsName_ = false;
   size_t genericEnd_ = 0;  // the closing bracket of the generic's parameters last met
