@@ -108,12 +108,9 @@ class Scanner {
     for (; n < count; ++n) {
       p = RunEnd<kBlank>(p, End());
       if (p == End()) break;
-      const bool nested = nested_;
-      const uint32_t line = line_;
       const char* const after = Cut(p, tokens[n]);
       if (tokens[n].end > limit) {
-        nested_ = nested;
-        line_ = line;
+        TakeBack(tokens[n]);
         break;
       }
       p = after;
@@ -149,6 +146,14 @@ class Scanner {
     return p;
   }
 
+  // Reads as if the token just cut had not been: only the tokens that CutOther cuts change
+  // the reading of { } comments or the lines counted, so only theirs are kept to go back to.
+  void TakeBack(const Token& token) {
+    if (before_.begin != token.begin) return;
+    nested_ = before_.nested;
+    line_ = before_.line;
+  }
+
   // The end of the number whose first digit is at p, when it is a whole number, or null
   // when it may go on with a fraction or an exponent (which ScanDecimal reads).
   const char* WholeNumberEnd(const char* p) const {
@@ -159,6 +164,7 @@ class Scanner {
   // Any other token, counting the line ends it holds; where it ends.
   [[gnu::noinline]] const char* CutOther(Token& token) {
     pos_ = token.begin;
+    before_ = {token.begin, nested_, line_};
     const uint32_t firstLine = line_;
     token.kind = ScanToken();
     if (token.kind == TokenKind::String || token.kind == TokenKind::CharCode) token.kind = ScanStringPieces(token.kind);
@@ -406,6 +412,11 @@ class Scanner {
   bool wholeText_;  // the text is a whole source (see LexSource)
   size_t pos_ = 0;
   uint32_t line_ = 1;  // counts the line breaks inside tokens, which make a token span lines
+  struct {
+    uint32_t begin = UINT32_MAX;  // the last token that CutOther cut
+    bool nested = true;           // nested_ and line_ before it
+    uint32_t line = 1;
+  } before_;
 };
 
 bool IsBlank(unsigned char c) { return Is(c, kBlank); }
