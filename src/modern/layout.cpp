@@ -46,9 +46,22 @@ bool Layout::LayOut(size_t i) {
   gap.exact = place.exact;
   gap.keepSpelling = place.keepSpelling;
   tokens_.GapAt(i) = gap;
-  if (i == 0) return true;
-  return gap.verbatim ? tokens_.WhitespaceBefore(i).find_first_of("\r\n") != std::string_view::npos
-                      : gap.newlines > 0;
+  const bool startsLine =
+      i == 0 || (gap.verbatim ? tokens_.WhitespaceBefore(i).find_first_of("\r\n") != std::string_view::npos
+                              : gap.newlines > 0);
+  Measure(i, gap, startsLine);
+  return startsLine;
+}
+
+void Layout::Measure(size_t i, const Gap& gap, bool startsLine) {
+  const Token& t = tokens_[i];
+  const size_t bytes = gap.verbatim || t.spansLines ? kUnmeasured : gap.spaces + (t.end - t.begin);
+  if (startsLine) {
+    endedLine_ = openLine_;
+    openLine_ = bytes;
+  } else if (openLine_ != kUnmeasured) {
+    openLine_ = bytes == kUnmeasured ? kUnmeasured : openLine_ + bytes;
+  }
 }
 
 uint16_t Layout::Indent(size_t i) const {

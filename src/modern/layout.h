@@ -7,6 +7,7 @@
 // where they would read as one. Verbatim tokens keep the whitespace they had.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -77,6 +78,15 @@ class Layout {
   // the written text (as StartsLine tells), which the pipeline asks of every token.
   bool LayOut(size_t i);
 
+  // The bytes of a line as laid out: its indentation, its tokens and the blanks between
+  // them (the line breaks not counted). A line that fits so fits in characters too, and
+  // the line breaking need not look at it. EndedLine: the line that token i ended when
+  // LayOut(i) told that it starts the next; OpenLine: the line of the token laid out last.
+  // kUnmeasured when a token of the line spans lines or passes through as it stands.
+  static constexpr size_t kUnmeasured = SIZE_MAX;
+  size_t EndedLineBytes() const { return endedLine_; }
+  size_t OpenLineBytes() const { return openLine_; }
+
  private:
   std::string_view Text(size_t i) const { return tokens_.Text(i); }
   uint16_t Indent(size_t i) const;
@@ -86,12 +96,15 @@ class Layout {
   size_t Between(size_t a, size_t b, size_t blanks, const Separators::Spacing* after,
                  const Separators::Spacing* before) const;
   bool WouldJoin(size_t a, size_t b) const;
+  void Measure(size_t i, const Gap& gap, bool startsLine);
 
   TokenWindow& tokens_;
   const Separators& separators_;
   LayoutSettings settings_;
   // The spacing of each symbol is looked up once, for the gaps on both sides of it.
   const Separators::Spacing* listedBefore_ = nullptr;  // of the token before the next
+  size_t openLine_ = 0;
+  size_t endedLine_ = 0;
 };
 
 }  // namespace kolvex::modern

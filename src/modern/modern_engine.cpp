@@ -45,7 +45,7 @@ class Pipeline {
     walk_.Finish();
     balanced = walk_.balanced();
     LayOutUpTo(i);
-    WriteLine(i);
+    WriteLine(i, layout_.OpenLineBytes());
     writer_.Finish();
     if (const std::optional<uint32_t> line = check_.Finish()) {
       Problem problem;
@@ -60,13 +60,16 @@ class Pipeline {
   // Lays out the tokens before end, writing each line that a token of them ends.
   void LayOutUpTo(size_t end) {
     for (; laidOut_ < end; ++laidOut_) {
-      if (layout_.LayOut(laidOut_) && laidOut_ > lineStart_) WriteLine(laidOut_);
+      if (layout_.LayOut(laidOut_) && laidOut_ > lineStart_) WriteLine(laidOut_, layout_.EndedLineBytes());
     }
   }
 
-  // The line from lineStart_ up to end, which starts the next line or ends the text.
-  void WriteLine(size_t end) {
-    BreakLongLine(tokens_, lineStart_, end, settings_.maxLineLength, settings_.tabSize);
+  // The line from lineStart_ up to end, which starts the next line or ends the text; bytes:
+  // its size as the layout measured it. Most lines fit, and need no look for a break.
+  void WriteLine(size_t end, size_t bytes) {
+    if (bytes > static_cast<size_t>(settings_.maxLineLength)) {
+      BreakLongLine(tokens_, lineStart_, end, settings_.maxLineLength, settings_.tabSize);
+    }
     for (size_t k = lineStart_; k < end; ++k) {
       check_.Expect(tokens_[k]);
       writer_.Write(k);
