@@ -3,13 +3,29 @@
 #include "modern/line_breaking.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace kolvex::modern {
 
+// Eight bytes at a time where they are all ASCII, as nearly all of a source is.
 size_t CharacterCount(std::string_view text) {
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
   size_t count = 0;
-  for (char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t chunk;
+    std::memcpy(&chunk, text.data() + i, 8);
+    if ((chunk & kHighBits) == 0) {
+      count += 8;
+      continue;
+    }
+    for (size_t k = i; k < i + 8; ++k) {
+      if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) ++count;
+    }
+  }
+  for (; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++count;
   }
   return count;
 }
@@ -47,7 +63,8 @@ class Breaker {
       const std::string_view raw = RawGap(i);
       return StartsLine(i) ? CharacterCount(LastLine(raw)) : column + CharacterCount(raw);
     }
-    return (StartsLine(i) ? 0 : column) + g.spaces;
+    // (A gap laid out starts a line where it has a line break: StartsLine in short.)
+    return (i == 0 || g.newlines > 0 ? 0 : column) + g.spaces;
   }
   bool MayBreakBefore(size_t i) const {
     const Place& place = tokens_.PlaceAt(i);
