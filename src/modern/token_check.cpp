@@ -64,8 +64,21 @@ struct Side {
   const char* last16;
 };
 
-// The first k bytes of a little-endian load of eight, as the bits of a mask.
-constexpr uint64_t FirstBytes(size_t k) { return k >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * k)) - 1; }
+// The bytes of a token of n bytes (at most sixteen) in little-endian loads of its first
+// eight bytes and of the eight after, as the bits of masks: looked up, not worked out,
+// since every token asks them.
+struct ByteMasks {
+  uint64_t first[17] = {};
+  uint64_t second[17] = {};
+  constexpr ByteMasks() {
+    const auto bytes = [](size_t k) { return k >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * k)) - 1; };
+    for (size_t n = 0; n <= 16; ++n) {
+      first[n] = bytes(n);
+      second[n] = n > 8 ? bytes(n - 8) : 0;
+    }
+  }
+};
+constexpr ByteMasks kByteMasks;
 
 // The bits taken out of the comparison of a token of each kind: the case of a word's letters.
 constexpr uint8_t MaskOf(TokenKind kind) { return kind == TokenKind::Word ? kCaseBit : 0; }
@@ -91,8 +104,8 @@ bool SameToken(Side source, const Token& a, Side formatted, const Token& b) {
   const char* const x = source.text + a.begin;
   const char* const y = formatted.text + b.begin;
   if (a.kind == b.kind && n == b.end - b.begin && n <= 16 && x <= source.last16 && y <= formatted.last16) {
-    const uint64_t differ = ((Load8(x) ^ Load8(y)) & FirstBytes(n)) |
-                            ((Load8(x + 8) ^ Load8(y + 8)) & (n > 8 ? FirstBytes(n - 8) : 0));
+    const uint64_t differ = ((Load8(x) ^ Load8(y)) & kByteMasks.first[n]) |
+                            ((Load8(x + 8) ^ Load8(y + 8)) & kByteMasks.second[n]);
     return (differ & ~(MaskOf(a.kind) * 0x0101010101010101u)) == 0;
   }
   return SameLongToken(source, a, formatted, b);
@@ -171,7 +184,9 @@ size_t TokenCheck::Compare(std::string_view formatted, bool atEnd) {
 
 // Compares n tokens cut from formatted with those expected next; false at the first that
 // differs, or that the source does not have.
-bool TokenCheck::CompareCut(std::string_view formattedText, const Token* cut, size_t n) {
+// Not inlined into Compare, so that its loop keeps its values in registers, apart from the
+// lexer's loop.
+[[gnu::noinline]] bool TokenCheck::CompareCut(std::string_view formattedText, const Token* cut, size_t n) {
   const Side source(source_);
   const Side formatted(formattedText);
   const Token* const expected = expected_.data() + next_;
