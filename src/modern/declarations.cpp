@@ -151,6 +151,7 @@ void DeclaredNames::Heading(size_t i) const {
   }
   if (SymbolIs(j, "(")) {
     Parameters(j);
+    if (!isOperator) return;
     j = AfterBrackets(j);
   }
   if (isOperator) NameBeforeColon(j);  // operator + (a, b: T) r: T
