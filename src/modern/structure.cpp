@@ -5,6 +5,7 @@
 #include "modern/structure.h"
 
 #include <algorithm>
+#include <array>
 
 #include "modern/declarations.h"
 #include "modern/keywords.h"
@@ -117,6 +118,25 @@ bool IsSectionWord(Kw kw) {
   return kw == Kw::Type || kw == Kw::Var || kw == Kw::Const || kw == Kw::Resourcestring || kw == Kw::Threadvar ||
          kw == Kw::Label || kw == Kw::Uses || kw == Kw::Exports;
 }
+
+// The words that the walk reads as it reads a name (Kw::None): operators, the words of
+// types and expressions, directives. They open, close and declare nothing, so inside a
+// statement or declaration they only continue it.
+constexpr Kw kReadLikeName[] = {
+    Kw::None, Kw::And, Kw::Or, Kw::Xor, Kw::Not, Kw::Div, Kw::Mod, Kw::Shl, Kw::Shr, Kw::In, Kw::Is, Kw::As,
+    Kw::To, Kw::Downto, Kw::Nil, Kw::Inherited, Kw::String, Kw::Array, Kw::Set, Kw::File, Kw::Packed,
+    Kw::Bitpacked, Kw::Specialize, Kw::Goto, Kw::Raise, Kw::Inline, Kw::Abstract, Kw::Sealed, Kw::Helper,
+    Kw::Name, Kw::Default, Kw::Directive,
+};
+
+// One load for a question asked of nearly every word.
+constexpr std::array<bool, 256> kIsReadLikeName = [] {
+  std::array<bool, 256> table{};
+  for (Kw kw : kReadLikeName) table[static_cast<uint8_t>(kw)] = true;
+  return table;
+}();
+
+bool ReadLikeName(Kw kw) { return kIsReadLikeName[static_cast<uint8_t>(kw)]; }
 
 // The words that are operators between the parts of an expression, never inside a generic's <>.
 bool IsOperatorWord(Kw kw) {
@@ -436,7 +456,7 @@ class Walker {
     uint16_t symbol = 0;
     switch (tokens_[i].kind) {
       case TokenKind::Word:
-        if (KwAt(i) != Kw::None) return false;
+        if (!ReadLikeName(KwAt(i))) return false;
         break;
       case TokenKind::Symbol:
         symbol = SymbolCode(Text(i));
@@ -648,10 +668,10 @@ class Walker {
                            kw == Kw::Default || kw == Kw::Library || (kw == Kw::Public && !InTypeBody());
     if (!directive) return false;
     const size_t k = NextCode(j);
-    if (tokens_.Has(k) && (SymbolIs(k, ":") || SymbolIs(k, "=") || SymbolIs(k, ",") || SymbolIs(k, ")"))) {
-      return false;
-    }
-    return true;
+    if (!tokens_.Has(k)) return true;
+    const uint16_t after = SymbolAt(k);
+    return after != SymbolCode(":") && after != SymbolCode("=") && after != SymbolCode(",") &&
+           after != SymbolCode(")");
   }
 
   // The heading is complete: a body follows unless the heading stands in a type or an
@@ -675,7 +695,12 @@ class Walker {
     Push(r, i);
   }
 
+  // The words that steer the structure; the others are read as names are (ReadLikeName).
   void CodeWord(size_t i, Kw kw) {
+    if (ReadLikeName(kw)) {
+      Ordinary(i);
+      return;
+    }
     switch (kw) {
       case Kw::End: End(i); return;
       case Kw::Until: Until(i); return;
@@ -1225,7 +1250,7 @@ class Walker {
   // The names that word i begins to declare, found before the walk moves past it. Marking
   // a name only keeps its spelling, so the order of the marks does not matter.
   void Declared(size_t i, Kw kw) {
-    if (kw != Kw::None) DeclaredAfterKeyword(i, kw);
+    if (!ReadLikeName(kw)) DeclaredAfterKeyword(i, kw);
     // A uses clause declares its units' names in the unit, spelt into its interface checksum.
     if (Top().kind == FrameKind::Section && (Top().opener == Kw::Uses || Top().opener == Kw::Contains ||
                                              Top().opener == Kw::Requires)) {
@@ -1384,14 +1409,15 @@ class Walker {
   bool TypeHeader(size_t i) {
     const Kw kw = KwAt(i);
     const TokenKind kind = tokens_[i].kind;
-    const bool inParens = s_.paren > 0 || SymbolIs(i, "(");
+    const uint16_t symbol = SymbolAt(i);
+    const bool inParens = s_.paren > 0 || symbol == SymbolCode("(");
     // A field of that name ("name: string", "abstract, sealed: Boolean") is the first member.
-    const bool field = NextIsSymbol(i, ":") || NextIsSymbol(i, ",");
     const bool word = (kw == Kw::Abstract || kw == Kw::Sealed || kw == Kw::Helper || kw == Kw::For ||
-                       kw == Kw::External || kw == Kw::Name) && !field;
+                       kw == Kw::External || kw == Kw::Name) &&
+                      !NextIsSymbol(i, ":") && !NextIsSymbol(i, ",");
     const bool name = headerExpectsName_ && (kind == TokenKind::Word || kind == TokenKind::String);
-    const bool dot = headerAfterName_ && SymbolIs(i, ".");
-    const bool generic = headerAfterName_ && SymbolIs(i, "<");
+    const bool dot = headerAfterName_ && symbol == SymbolCode(".");
+    const bool generic = headerAfterName_ && symbol == SymbolCode("<");
     const bool library = kind == TokenKind::String && PrevKw() == Kw::External;  // class external 'java.lang'
     if (!(inParens || word || name || dot || generic || library)) {
       Top().header = false;
@@ -1401,8 +1427,10 @@ class Walker {
     }
     if (generic) Generic(i);
     Ordinary(i);
-    if (SymbolIs(i, "(") || SymbolIs(i, "[") || (generic && tokens_.PlaceAt(i).unlisted)) ++s_.paren;
-    if ((SymbolIs(i, ")") || SymbolIs(i, "]") || (SymbolIs(i, ">") && tokens_.PlaceAt(i).unlisted)) && s_.paren > 0) {
+    const bool unlisted = tokens_.PlaceAt(i).unlisted;  // a generic's angle bracket
+    if (symbol == SymbolCode("(") || symbol == SymbolCode("[") || (generic && unlisted)) ++s_.paren;
+    if ((symbol == SymbolCode(")") || symbol == SymbolCode("]") || (symbol == SymbolCode(">") && unlisted)) &&
+        s_.paren > 0) {
       --s_.paren;
     }
     headerExpectsName_ = kw == Kw::For || kw == Kw::Name || dot;
