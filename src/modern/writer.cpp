@@ -131,7 +131,14 @@ bool IsOneWord(Kw keyword) { return keyword != Kw::None && keyword != Kw::Direct
 }  // namespace
 
 std::string_view Spelling::Spell(std::string_view word, Kw keyword) {
-  if (!IsOneWord(keyword)) return LookUp(word, keyword);
+  if (!IsOneWord(keyword)) {
+    const size_t slot = (word.size() * 31 + static_cast<unsigned char>(word.front()) * 7 +
+                         static_cast<unsigned char>(word.back())) & (kRecent - 1);
+    Recent& recent = recent_[slot];
+    if (recent.size == word.size() && SameBytes(recent.word, word.data(), word.size())) return recent.spelling;
+    recent = Recent{word.data(), word.size(), LookUp(word, keyword)};
+    return recent.spelling;
+  }
   std::string_view& spelling = byKeyword_[static_cast<size_t>(keyword)];
   if (spelling.empty()) spelling = LookUp(word, keyword);
   return spelling;

@@ -84,6 +84,15 @@ class Spelling {
   // The spelling given to each keyword but Kw::Directive (which stands for many words),
   // once it is met: a keyword is one word whatever its case, and so spelt without a hash.
   std::string_view byKeyword_[kKeywords];
+  // The words spelt last, by their size and ends: a word of a text is most often one met a
+  // short while before, and is then found without a hash.
+  struct Recent {
+    const char* word = nullptr;
+    size_t size = 0;
+    std::string_view spelling;
+  };
+  static constexpr size_t kRecent = 256;
+  Recent recent_[kRecent];
   NoCaseTable known_;  // the words met so far, with the spelling they were given
   std::deque<std::string> lowercase_;  // the spellings of the reserved words met, which the text lacks
 };
