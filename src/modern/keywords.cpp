@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace kolvex::modern {
 
@@ -113,14 +114,35 @@ constexpr std::array<uint32_t, keyword_table::kLongest + 1> LettersOf(bool lastL
   return letters;
 }
 
-// A word holds letters, digits and _ alone, and so does every name; of those only the
-// letters change when the bit 0x20 is set, so that bit set on both sides compares them
-// apart from case without a choice for every letter.
-bool SameIgnoringCase(std::string_view word, const char* lowerName) {
-  for (size_t i = 0; i < word.size(); ++i) {
-    if ((word[i] | 0x20) != (lowerName[i] | 0x20)) return false;
+uint64_t Load8(const char* p) {
+  uint64_t x;
+  std::memcpy(&x, p, 8);
+  return x;
+}
+uint32_t Load4(const char* p) {
+  uint32_t x;
+  std::memcpy(&x, p, 4);
+  return x;
+}
+
+// A word and a name of the same length n, apart from case. A word holds letters, digits and
+// _ alone, and so does every name; of those only the letters differ in the bit 0x20 between
+// their cases, so the words are compared with that bit left out. They are read as two
+// numbers that overlap, none outside the word, without a choice per letter.
+bool SameIgnoringCase(const char* word, const char* lowerName, size_t n) {
+  if (n >= 8) {
+    constexpr uint64_t kCase = 0x2020202020202020u;
+    return ((Load8(word) ^ Load8(lowerName)) & ~kCase) == 0 &&
+           ((Load8(word + n - 8) ^ Load8(lowerName + n - 8)) & ~kCase) == 0;
   }
-  return lowerName[word.size()] == '\0';
+  if (n >= 4) {
+    constexpr uint32_t kCase = 0x20202020u;
+    return ((Load4(word) ^ Load4(lowerName)) & ~kCase) == 0 &&
+           ((Load4(word + n - 4) ^ Load4(lowerName + n - 4)) & ~kCase) == 0;
+  }
+  // Bytes 0, n / 2 and n - 1 are all of a word of one to three.
+  return ((word[0] ^ lowerName[0]) & ~0x20) == 0 && ((word[n / 2] ^ lowerName[n / 2]) & ~0x20) == 0 &&
+         ((word[n - 1] ^ lowerName[n - 1]) & ~0x20) == 0;
 }
 
 }  // namespace
@@ -133,7 +155,8 @@ constexpr std::array<uint32_t, kLongest + 1> kLastLetters = LettersOf(true);
 Kw Find(std::string_view word) {
   const uint32_t ends = EndsOf(word.data(), word.size());
   for (size_t slot = SlotOf(ends); kTable.slots[slot].ends != 0; slot = (slot + 1) & (kSlots - 1)) {
-    if (kTable.slots[slot].ends == ends && SameIgnoringCase(word, kTable.slots[slot].entry->name)) {
+    // The same ends hold the same length.
+    if (kTable.slots[slot].ends == ends && SameIgnoringCase(word.data(), kTable.slots[slot].entry->name, word.size())) {
       return kTable.slots[slot].entry->kw;
     }
   }

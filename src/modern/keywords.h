@@ -33,7 +33,7 @@ constexpr size_t kLongest = 16;  // sysv_abi_default
 extern const std::array<uint32_t, kLongest + 1> kFirstLetters;
 extern const std::array<uint32_t, kLongest + 1> kLastLetters;
 
-// KeywordOf for a word that passed those.
+// KeywordOf for a word that passed those (so of two to kLongest letters).
 Kw Find(std::string_view word);
 
 }  // namespace keyword_table
