@@ -149,19 +149,21 @@ bool IsOperatorWord(Kw kw) {
 
 class Walker {
  public:
-  Walker(TokenWindow& tokens, bool fragment)
-      : text_(tokens.text()), tokens_(tokens), fragment_(fragment), names_(tokens) {
+  // progress: what the walk tells after each token; its settled point, its problem and the
+  // end of the run of tokens placed at once, whose visits StructureWalk answers itself.
+  Walker(TokenWindow& tokens, bool fragment, WalkProgress& progress)
+      : text_(tokens.text()), tokens_(tokens), fragment_(fragment), progress_(progress), names_(tokens) {
     Frame file;
     file.kind = FrameKind::File;
     s_.stack.push_back(file);
   }
 
-  void Visit(size_t i) {
-    if (i < runEnd_) {
-      visited_ = i + 1;  // placed with the run of tokens it belongs to (see PlaceRun)
-      return;
-    }
-    Read(i);
+  // Token i, the first of a run or one read in full; StructureWalk answers the visits of
+  // the other tokens of a run.
+  void Read(size_t i) {
+    read_ = i + 1;
+    if (!(midStatement_ && PlaceRun(i))) ReadInFull(i);
+    progress_.settled = Settled(read_);
   }
 
   void Finish() {
@@ -174,16 +176,16 @@ class Walker {
       if (explicitFrame) balanced_ = false;
     }
     if (!fragment_ && !s_.stop) balanced_ = false;
+    // The comments at the end have their places now: every token visited is settled.
+    progress_.settled = std::max(progress_.settled, read_);
   }
 
-  size_t Settled() const { return pendingComments_.empty() ? visited_ : pendingComments_.front(); }
   // The code token before the next one, and the comments after it, are read again.
   size_t Oldest() const {
-    const size_t settled = Settled();
+    const size_t settled = progress_.settled;
     const size_t oldest = prevCode_ != TokenWindow::kNone && prevCode_ < settled ? prevCode_ : settled;
     return oldest == 0 ? 0 : oldest - 1;  // and the token before it, for the gap between
   }
-  const std::optional<Problem>& problem() const { return problem_; }
   bool balanced() const { return balanced_; }
 
  private:
@@ -331,14 +333,14 @@ class Walker {
     p.word = Upper(Text(i));
     p.opener = std::move(opener);
     if (open != nullptr) p.openerLine = LineAt(text_, open->openedAt);
-    problem_ = std::move(p);
+    progress_.problem = std::move(p);
   }
   // Also in a later branch of a conditional: its text would be written at that depth too.
   void TooDeep(size_t i) {
     Problem p;
     p.kind = ProblemKind::TooDeep;
     p.line = LineOf(i);
-    problem_ = std::move(p);
+    progress_.problem = std::move(p);
   }
   bool InOtherBranch() const {
     return std::any_of(branches_.begin(), branches_.end(), [](const Branch& b) { return b.inOther; });
@@ -434,7 +436,7 @@ class Walker {
   // Places the run of tokens from i, inside a statement or declaration, that only continue
   // it: up to the first token (or comment) that must be read in full, among the tokens cut.
   // False when token i itself must be read in full; the visits of the others find them
-  // placed (runEnd_).
+  // placed (WalkProgress::runEnd).
   bool PlaceRun(size_t i) {
     const int16_t level = ContinuationLevel();
     // Past the deepest level the token is read in full, which refuses the text there.
@@ -445,7 +447,7 @@ class Walker {
     AssignPendingComments(level);
     size_t end = i + 1;
     while (end < tokens_.Cut() && PlaceContinuing(end, level)) ++end;
-    runEnd_ = end;
+    progress_.runEnd = end;
     prevCode_ = end - 1;
     wasFinalEnd_ = false;
     return true;
@@ -504,11 +506,11 @@ class Walker {
 
   // ---- Tokens read in full -------------------------------------------------------------
 
-  // Token i, the first of a run or one read in full. Kept out of Visit, so that the visit
-  // of a token placed with its run is no more than a comparison.
-  [[gnu::noinline]] void Read(size_t i) {
-    visited_ = i + 1;
-    if (midStatement_ && PlaceRun(i)) return;
+  // The tokens before visited have their places for good, but for the comments since the
+  // last code token.
+  size_t Settled(size_t visited) const { return pendingComments_.empty() ? visited : pendingComments_.front(); }
+
+  void ReadInFull(size_t i) {
     const TokenKind kind = tokens_[i].kind;
     const bool verbatim = ignoring_ || s_.stop;
     if (kind == TokenKind::Comment || kind == TokenKind::Directive) {
@@ -1222,7 +1224,7 @@ class Walker {
     const Frame& f = Top();
     if (f.kind != FrameKind::File && f.kind != FrameKind::UnitPart && f.kind != FrameKind::InitPart) {
       Fail(ProblemKind::OpenerNotClosed, i, OpenerName(f.opener), &f);
-      if (problem_) return;
+      if (progress_.problem) return;
       Ordinary(i);
       return;
     }
@@ -1442,9 +1444,9 @@ class Walker {
   std::string_view text_;
   TokenWindow& tokens_;
   bool fragment_;
-  std::optional<Problem> problem_;
+  WalkProgress& progress_;
   bool balanced_ = true;
-  size_t visited_ = 0;  // the tokens visited
+  size_t read_ = 0;  // the token after the last one read (the tokens of its run are visited after it)
   WalkState s_;
   std::vector<Branch> branches_;
   std::vector<size_t> pendingComments_;
@@ -1453,7 +1455,6 @@ class Walker {
   bool ignoring_ = false;
   bool wasFinalEnd_ = false;
   bool midStatement_ = false;  // MidStatement() after the last token read in full
-  size_t runEnd_ = 0;          // the token after the last run placed
   bool headerAfterName_ = false;
   bool headerExpectsName_ = false;
   size_t genericEnd_ = 0;  // the closing bracket of the generic's parameters last met
@@ -1461,13 +1462,11 @@ class Walker {
 };
 
 StructureWalk::StructureWalk(TokenWindow& tokens, bool fragment)
-    : walker_(std::make_unique<Walker>(tokens, fragment)) {}
+    : walker_(std::make_unique<Walker>(tokens, fragment, progress_)) {}
 StructureWalk::~StructureWalk() = default;
-void StructureWalk::Visit(size_t i) { walker_->Visit(i); }
+void StructureWalk::Read(size_t i) { walker_->Read(i); }
 void StructureWalk::Finish() { walker_->Finish(); }
-size_t StructureWalk::Settled() const { return walker_->Settled(); }
 size_t StructureWalk::Oldest() const { return walker_->Oldest(); }
-const std::optional<Problem>& StructureWalk::problem() const { return walker_->problem(); }
 bool StructureWalk::balanced() const { return walker_->balanced(); }
 
 Structure AnalyzeStructure(std::string_view text, bool fragment) {

@@ -61,6 +61,14 @@ struct Problem {
 
 class Walker;
 
+// What a pipeline asks of the walk after every token, and what the visit of most tokens
+// needs: kept beside the walk rather than in it, so that these cost no call.
+struct WalkProgress {
+  size_t runEnd = 0;   // the token after the run of tokens placed at once with its first
+  size_t settled = 0;  // StructureWalk::Settled()
+  std::optional<Problem> problem;
+};
+
 // The walk one token at a time, for a pipeline that hands the tokens on as their places
 // are settled. Each token of the window is visited once, in order; the window must hold
 // the tokens from Oldest() on.
@@ -72,21 +80,31 @@ class StructureWalk {
   StructureWalk(const StructureWalk&) = delete;
   StructureWalk& operator=(const StructureWalk&) = delete;
 
-  // Token i, the one after the last visited; it may mark tokens after it too.
-  void Visit(size_t i);
+  // Token i, the one after the last visited; it may mark tokens after it too. Most tokens
+  // only continue a statement, and were placed with the first of their run.
+  void Visit(size_t i) {
+    if (i < progress_.runEnd) {
+      progress_.settled = i + 1;
+      return;
+    }
+    Read(i);
+  }
   // After the last token.
   void Finish();
   // The tokens before this one have their places for good: the comments since the last
   // code token wait for the code that follows them.
-  size_t Settled() const;
+  size_t Settled() const { return progress_.settled; }
   // The first token that the walk may still read.
   size_t Oldest() const;
   // Set: the walk stopped; nothing more is visited.
-  const std::optional<Problem>& problem() const;
+  const std::optional<Problem>& problem() const { return progress_.problem; }
   // After Finish: no block, type or routine left open at the end.
   bool balanced() const;
 
  private:
+  void Read(size_t i);  // a token not placed with a run
+
+  WalkProgress progress_;
   std::unique_ptr<Walker> walker_;
 };
 
