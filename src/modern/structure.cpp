@@ -569,8 +569,12 @@ class Walker {
 
   Kw PrevKw() const { return tokens_.Has(prevCode_) ? KwAt(prevCode_) : Kw::None; }
   // "=" before a type, also as the end of "TList<T>=class", which reads as ">=".
-  bool PrevIsEquals() const { return PrevIsSymbol("=") || PrevIsSymbol(">="); }
-  bool PrevIsSymbol(std::string_view s) const { return tokens_.Has(prevCode_) && SymbolIs(prevCode_, s); }
+  bool PrevIsEquals() const {
+    const uint16_t prev = PrevSymbol();
+    return prev == SymbolCode("=") || prev == SymbolCode(">=");
+  }
+  // The symbol of the code token before (see SymbolAt).
+  uint16_t PrevSymbol() const { return tokens_.Has(prevCode_) ? SymbolAt(prevCode_) : 0; }
 
   void CodeSymbol(size_t i, uint16_t s) {
     if (s == SymbolCode(";")) {
@@ -1346,11 +1350,12 @@ class Walker {
     const Frame& top = Top();
     bool typeStands = false;
     const bool fragmentTop = top.kind == FrameKind::File && fragment_ && s_.paren == 0;
-    if (PrevIsSymbol("=")) {
+    const uint16_t prevSymbol = PrevSymbol();
+    if (prevSymbol == SymbolCode("=")) {
       // In an include file's declarations, after a name declared just before (not "c: T = (").
       typeStands = (top.kind == FrameKind::Section && top.opener == Kw::Type && s_.paren == 0) ||
                    (fragmentTop && names_.AfterDeclaredName(prevCode_));
-    } else if (PrevIsSymbol(":") || prev == Kw::Of) {
+    } else if (prevSymbol == SymbolCode(":") || prev == Kw::Of) {
       const bool section = top.kind == FrameKind::Section &&
                            (top.opener == Kw::Var || top.opener == Kw::Threadvar || top.opener == Kw::Const ||
                             top.opener == Kw::Type);
