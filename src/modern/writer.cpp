@@ -46,14 +46,20 @@ uint64_t ShortChunk(const char* p, size_t n) {
          static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
 }
 
-// Whether two words of the same size hold the same bytes, eight at a time: most words of a
-// text are found in the table spelt as they were first met.
-bool SameBytes(const char* a, const char* b, size_t n) {
-  if (n < 8) return n == 0 || ShortChunk(a, n) == ShortChunk(b, n);
+bool SameLongBytes(const char* a, const char* b, size_t n) {
   for (size_t i = 0; i + 8 < n; i += 8) {
     if (Load8(a + i) != Load8(b + i)) return false;
   }
   return Load8(a + n - 8) == Load8(b + n - 8);
+}
+
+// Whether two words of the same size hold the same bytes, eight at a time: most words of a
+// text are found spelt as they were first met. A word of up to sixteen bytes, as most are,
+// is compared without a loop or a call.
+inline bool SameBytes(const char* a, const char* b, size_t n) {
+  if (n < 8) return n == 0 || ShortChunk(a, n) == ShortChunk(b, n);
+  if (n <= 16) return Load8(a) == Load8(b) && Load8(a + n - 8) == Load8(b + n - 8);
+  return SameLongBytes(a, b, n);
 }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
