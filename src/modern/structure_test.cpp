@@ -52,6 +52,18 @@ INSTANTIATE_TEST_SUITE_P(Blocks, DepthTest,
                          ::testing::Values(Nesting{"begin\n", "end;\n"}, Nesting{"repeat\n", "until a;\n"},
                                            Nesting{"try\n", "finally end;\n"}));
 
+// A statement continued on lines of its own is refused at the first of its tokens past the
+// deepest level, not where it ends: x at the deepest level, ":=" one past it.
+TEST(DepthTest, AContinuationIsRefusedAtItsOwnLine) {
+  const int depth = kDeepestLevel - 1;
+  const std::string text = "program p;\nbegin\n" + Repeat("begin\n", depth) + "x\n:=\ny\n;\n" +
+                           Repeat("end;\n", depth) + "end.\n";
+  const Structure s = Analyze(text);
+  ASSERT_TRUE(s.problem);
+  EXPECT_EQ(s.problem->kind, ProblemKind::TooDeep);
+  EXPECT_EQ(s.problem->line, static_cast<uint32_t>(depth + 4));
+}
+
 // A later branch of a conditional is passed over when it breaks the structure, but it is
 // written at its depth all the same.
 TEST(DepthTest, AlsoInALaterBranchOfAConditional) {
