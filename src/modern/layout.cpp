@@ -77,6 +77,8 @@ namespace {
 // The line breaks of a gap that the layout keeps: none, one, or two for any run of blank
 // lines (CR LF counts once). Most gaps are a blank or a line break and an indentation.
 int BreaksUpToTwo(std::string_view gap) {
+  // No whitespace, or a single blank or line break: the gap of most tokens.
+  if (gap.size() <= 1) return gap.empty() ? 0 : int{gap[0] == '\n' || gap[0] == '\r'};
   int breaks = 0;
   for (size_t k = 0; k < gap.size(); ++k) {
     const char c = gap[k];
