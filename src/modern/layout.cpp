@@ -45,11 +45,13 @@ bool Layout::LayOut(size_t i) {
   listedBefore_ = listed;
   gap.exact = place.exact;
   gap.keepSpelling = place.keepSpelling;
-  tokens_.GapAt(i) = gap;
   const bool startsLine =
       i == 0 || (gap.verbatim ? tokens_.WhitespaceBefore(i).find_first_of("\r\n") != std::string_view::npos
                               : gap.newlines > 0);
   Measure(i, gap, startsLine);
+  // Stored last: a store of bytes may change anything for all the compiler knows, and the
+  // token read after it would be looked up in the window anew.
+  tokens_.GapAt(i) = gap;
   return startsLine;
 }
 
@@ -82,7 +84,8 @@ int BreaksUpToTwo(std::string_view gap) {
   int breaks = 0;
   for (size_t k = 0; k < gap.size(); ++k) {
     const char c = gap[k];
-    if (c != '\n' && c != '\r') continue;
+    // A blank, the most of any gap, is past both line ends: one comparison tells it.
+    if (static_cast<unsigned char>(c) > '\r' || (c != '\n' && c != '\r')) continue;
     if (c == '\n' || k + 1 == gap.size() || gap[k + 1] != '\n') {
       if (++breaks == 2) break;
     }
