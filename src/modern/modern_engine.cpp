@@ -147,6 +147,12 @@ std::optional<Problem> FormatModernLfText(std::string_view text, const LineSink&
       text, withLf, lists,
       [&sink](std::string_view piece) {
         // Every piece but the last ends in LF: the lines do not run across pieces.
+        if (sink.writeLfLines) {
+          const size_t whole = piece.rfind('\n') + 1;  // 0 without any LF
+          if (whole != 0) sink.writeLfLines(piece.substr(0, whole));
+          if (whole < piece.size()) sink.writeLine(piece.substr(whole));
+          return;
+        }
         for (size_t start = 0; start < piece.size();) {
           size_t end = piece.find('\n', start);
           if (end == std::string_view::npos) end = piece.size();

@@ -270,6 +270,7 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
   capacity_ = std::exchange(other.capacity_, 0);
   used_ = std::exchange(other.used_, 0);
   lineEnds_ = std::move(other.lineEnds_);
+  lfRuns_ = std::move(other.lfRuns_);
   fileOffset_ = other.fileOffset_;
   return *this;
 }
@@ -289,7 +290,67 @@ void TextWriter::WriteLine(std::string_view bytes) {
     return;
   }
   if (failed_) RaiseRunTimeError(kDiskWriteError, dosPath_);
-  // The buffer holds whole lines only, so every write the host sees ends at a line end.
+  BufferLine(bytes);
+}
+
+void TextWriter::WriteLfLines(std::string_view lines) {
+  if (closed_) RaiseRunTimeError(kFileNotOpen, dosPath_);
+  const bool lfEnds = lineEnd_ == "\n";
+  if (sink_ != nullptr && lfEnds) {
+    sink_->append(lines);
+    return;
+  }
+  if (sink_ == nullptr && failed_) RaiseRunTimeError(kDiskWriteError, dosPath_);
+  if (sink_ == nullptr && lfEnds) {
+    BufferLfRun(lines);
+    return;
+  }
+  for (size_t start = 0; start < lines.size();) {
+    const size_t end = std::min(lines.find('\n', start), lines.size());
+    const std::string_view line = lines.substr(start, end - start);
+    if (sink_ != nullptr) {
+      sink_->append(line).append(lineEnd_);
+    } else {
+      BufferLine(line);
+    }
+    start = end + 1;
+  }
+}
+
+// The lines that fit go into the buffer with one copy, the buffer flushed where WriteLine
+// would flush it: before a line that does not fit, and once it is full. A line longer than
+// the buffer goes alone, as WriteLine puts it.
+void TextWriter::BufferLfRun(std::string_view lines) {
+  while (!lines.empty()) {
+    const size_t room = used_ < kBufferSize ? kBufferSize - used_ : 0;
+    size_t fitting = lines.size();
+    if (fitting > room) {
+      const void* lastEnd = room == 0 ? nullptr : ::memrchr(lines.data(), '\n', room);
+      fitting = lastEnd == nullptr ? 0 : static_cast<size_t>(static_cast<const char*>(lastEnd) - lines.data()) + 1;
+    }
+    if (fitting == 0 && used_ != 0) {
+      Flush();
+      continue;
+    }
+    if (fitting == 0) {
+      const size_t end = std::min(lines.find('\n'), lines.size() - 1);
+      BufferLine(lines.substr(0, end));
+      lines.remove_prefix(end + 1);
+      continue;
+    }
+    if (capacity_ < kBufferSize) Grow(kBufferSize);
+    std::memcpy(buffer_.get() + used_, lines.data(), fitting);
+    lfRuns_.emplace_back(used_, used_ + fitting);
+    used_ += fitting;
+    lineEnds_.push_back(used_);
+    lines.remove_prefix(fitting);
+    if (used_ >= kBufferSize || !lines.empty()) Flush();
+  }
+}
+
+// One line and its line end into the buffer. The buffer holds whole lines only, so every
+// write the host sees ends at a line end.
+void TextWriter::BufferLine(std::string_view bytes) {
   const size_t size = bytes.size() + lineEnd_.size();
   if (used_ != 0 && used_ + size > kBufferSize) Flush();
   if (used_ + size > capacity_) Grow(used_ + size);
@@ -327,6 +388,7 @@ int TextWriter::WriteOut() {
       DropPartialLine(written);
       used_ = 0;
       lineEnds_.clear();
+      lfRuns_.clear();
       return count < 0 ? hostError : ENOSPC;
     }
     written += static_cast<size_t>(count);
@@ -334,14 +396,26 @@ int TextWriter::WriteOut() {
   if (fileOffset_ >= 0) fileOffset_ += static_cast<int64_t>(written);
   used_ = 0;
   lineEnds_.clear();
+  lfRuns_.clear();
   return 0;
+}
+
+// How many of the buffer's first bytesWritten bytes are whole lines.
+size_t TextWriter::WholeLinesIn(size_t bytesWritten) const {
+  const auto after = std::upper_bound(lineEnds_.begin(), lineEnds_.end(), bytesWritten);
+  size_t whole = after == lineEnds_.begin() ? 0 : *(after - 1);
+  for (const auto& [start, end] : lfRuns_) {
+    if (start >= bytesWritten || end <= bytesWritten) continue;  // not the run broken off
+    const void* lastEnd = ::memrchr(buffer_.get() + start, '\n', bytesWritten - start);
+    if (lastEnd != nullptr) whole = static_cast<size_t>(static_cast<const char*>(lastEnd) - buffer_.get()) + 1;
+  }
+  return whole;
 }
 
 // A write that broke off inside a line left the start of that line on the disk: the file is
 // cut back to the last whole line, where it can be (a pipe or a device cannot).
 void TextWriter::DropPartialLine(size_t bytesWritten) {
-  const auto after = std::upper_bound(lineEnds_.begin(), lineEnds_.end(), bytesWritten);
-  const size_t whole = after == lineEnds_.begin() ? 0 : *(after - 1);
+  const size_t whole = WholeLinesIn(bytesWritten);
   if (whole < bytesWritten && fileOffset_ >= 0) {
     [[maybe_unused]] const int ignored = ::ftruncate(fd_, static_cast<off_t>(fileOffset_ + static_cast<int64_t>(whole)));
   }
@@ -383,7 +457,8 @@ LineSource SourceOf(TextReader& reader) {
 }
 
 LineSink SinkOf(TextWriter& writer) {
-  return {[&writer](std::string_view line) { writer.WriteLine(line); }};
+  return {[&writer](std::string_view line) { writer.WriteLine(line); },
+          [&writer](std::string_view lines) { writer.WriteLfLines(lines); }};
 }
 
 }  // namespace kolvex

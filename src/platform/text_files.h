@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "util/counted_string.h"
@@ -104,6 +105,9 @@ class TextWriter {
   ~TextWriter();
 
   void WriteLine(std::string_view bytes);
+  // Whole lines, each ended by one LF, the last one too: as many WriteLine calls, each
+  // line getting the writer's line end; with LF as the line end, copied in one piece.
+  void WriteLfLines(std::string_view lines);
   // Writes out what is buffered.
   void Flush();
   // Flushes and closes; a second Close does nothing.
@@ -113,8 +117,11 @@ class TextWriter {
   bool StillNamed() const;
 
  private:
+  void BufferLine(std::string_view bytes);
+  void BufferLfRun(std::string_view lines);
   void Grow(size_t size);
   int WriteOut();
+  size_t WholeLinesIn(size_t bytesWritten) const;
   void DropPartialLine(size_t bytesWritten);
   void CloseQuietly();
 
@@ -127,7 +134,10 @@ class TextWriter {
   std::unique_ptr<char[]> buffer_;
   size_t capacity_ = 0;
   size_t used_ = 0;
-  std::vector<size_t> lineEnds_;  // where each buffered line ends in buffer_
+  std::vector<size_t> lineEnds_;  // where each buffered line, or run of LF lines, ends in buffer_
+  // Where each run of lines that WriteLfLines buffered in one piece starts and ends: with
+  // LF as the line end, the LFs of a run are its line ends.
+  std::vector<std::pair<size_t, size_t>> lfRuns_;
   int64_t fileOffset_ = -1;       // where buffer_ starts in the file; -1 when it cannot seek
 };
 

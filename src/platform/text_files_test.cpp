@@ -284,6 +284,71 @@ TEST_F(TextFileTest, AWriteThatBreaksOffInsideALineLeavesOnlyWholeLines) {
   EXPECT_EQ(RunTimeErrorOf([&] { writer.WriteLine(line); }), kDiskWriteError);
 }
 
+// A run of LF lines written at once is cut back to its whole lines the same way.
+TEST_F(TextFileTest, AWriteThatBreaksOffInsideARunOfLinesLeavesOnlyWholeLines) {
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  TextWriter writer = Writer("out.pas", "\n");
+  writer.WriteLine("first");
+  std::string run;
+  for (int i = 0; i < 20; ++i) run += std::string(97, 'x') + "\n";
+  writer.WriteLfLines(run);
+  rlimit limit = saved;
+  limit.rlim_cur = 1000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const int code = RunTimeErrorOf([&] { writer.Flush(); });
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(code, kDiskWriteError);
+  EXPECT_EQ(Get("out.pas"), "first\n" + run.substr(0, 10 * 98));
+}
+
+// Lines of every length, a line longer than the buffer among them, written in runs of LF
+// lines and one by one: the same file, and the same writes, so that a write that fails
+// leaves the same whole lines either way.
+TEST_F(TextFileTest, RunsOfLinesAreWrittenAsTheirLinesOneByOne) {
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < 6000; ++i) lines.push_back(std::string(i * 7919 % 131, static_cast<char>('a' + i % 26)));
+  lines[3000] = std::string(TextWriter::kBufferSize + 5, 'L');
+  for (const std::string lineEnd : {"\r\n", "\n", "\r"}) {
+    for (uint32_t failing = 0; failing < 6; ++failing) {
+      SCOPED_TRACE("line end " + ::testing::PrintToString(lineEnd) + ", write " + std::to_string(failing) + " fails");
+      std::string files[2];
+      std::string memory[2];
+      for (int inRuns = 0; inRuns < 2; ++inRuns) {
+        if (failing != 0) ArmFileFault({FileOperation::kWrite, failing, ENOSPC});
+        TextWriter writer = Writer("out.pas", lineEnd);
+        TextWriter inMemory(memory[inRuns], lineEnd);
+        std::string run;
+        int code = 0;
+        for (size_t i = 0; i < lines.size() && code == 0; ++i) {
+          if (inRuns == 0) {
+            code = RunTimeErrorOf([&] { writer.WriteLine(lines[i]); });
+            inMemory.WriteLine(lines[i]);
+            continue;
+          }
+          run += lines[i] + "\n";
+          if (i % 37 != 0 && i + 1 != lines.size()) continue;
+          code = RunTimeErrorOf([&] { writer.WriteLfLines(run); });
+          inMemory.WriteLfLines(run);
+          run.clear();
+        }
+        if (code == 0) code = RunTimeErrorOf([&] { writer.Close(); });
+        EXPECT_EQ(code, failing == 0 ? 0 : kDiskWriteError);
+        DisarmFileFaults();
+        files[inRuns] = Get("out.pas");
+      }
+      EXPECT_TRUE(files[0] == files[1]) << files[0].size() << " bytes one by one, " << files[1].size() << " in runs";
+      if (failing == 0) {
+        EXPECT_TRUE(memory[0] == memory[1] && memory[0] == files[0]);
+      }
+    }
+  }
+}
+
 TEST_F(TextFileTest, InjectedFaultsRaiseTheRunTimeErrorOfTheirOperation) {
   const std::string big(TextReader::kBufferSize, 'a');
   Put("in.pas", "one\r\n" + big + "\r\n");

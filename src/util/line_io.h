@@ -29,6 +29,10 @@ struct LineSource {
 struct LineSink {
   // One output line, its line end added by the sink.
   std::function<void(std::string_view line)> writeLine;
+  // Optional: a run of whole output lines, each ended by one LF, the last one too, which
+  // the sink gives its own line end as writeLine would; an engine that writes many lines
+  // at once saves a call and a look for each. Without it, the lines go to writeLine.
+  std::function<void(std::string_view lfLines)> writeLfLines = nullptr;
 };
 
 }  // namespace kolvex
