@@ -15,6 +15,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -173,18 +174,39 @@ bool AnyPart(const SourceText& text, Look look) {
   return false;
 }
 
+// The pages of fresh room for a large text, asked for in one call before they are
+// written: each found missing by the first byte put into it costs a fault of its own,
+// which is much of the time that reading a large source from the page cache takes. Only
+// advice: a host without it finds the pages one by one.
+void PrepareRoom(char* bytes, size_t size) {
+#if defined(MADV_POPULATE_WRITE)
+  static const auto kPage = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(bytes) + kPage - 1) & ~(kPage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(bytes) + size) & ~(kPage - 1);
+  if (start < end) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+  static_cast<void>(bytes);
+  static_cast<void>(size);
+#endif
+}
+
 std::string ReadWhole(const SourceText& text) {
   if (text.inMemory) return std::string(text.bytes);
   std::string whole;
-  // The room for the whole file at once: grown as it is read, it would take up to twice
-  // the text's size, and the text stays while the file is formatted. One byte more for the
-  // line end that the modern engine adds to a last line without one.
+  // The room for the whole file at once, read straight into: grown as it is read, it would
+  // take up to twice the text's size, and the text stays while the file is formatted. One
+  // byte more for the line end that the modern engine adds to a last line without one.
   struct stat info {};
-  if (::fstat(text.file.fd, &info) == 0 && info.st_size > 0) whole.reserve(static_cast<size_t>(info.st_size) + 1);
-  AnyPart(text, [&whole](std::string_view part) {
-    whole.append(part);
-    return false;
-  });
+  if (::fstat(text.file.fd, &info) == 0 && info.st_size > 0) {
+    const auto size = static_cast<size_t>(info.st_size);
+    whole.reserve(size + 1);
+    PrepareRoom(whole.data(), size + 1);
+    whole.resize(size);
+    whole.resize(ReadAt(text, 0, whole.data(), size));
+    if (whole.size() < size) return whole;  // shorter now: read to its end
+  }
+  std::array<char, kChunk> buffer;  // what was added since, or all of a file whose size is not known
+  for (size_t n; (n = ReadAt(text, whole.size(), buffer.data(), buffer.size())) > 0;) whole.append(buffer.data(), n);
   return whole;
 }
 
