@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -582,10 +583,19 @@ bool SameBytes(const SourceText& text, const Staging& staging) {
   }
 }
 
-// Writes everything staged to fd; the errno of a failure, or 0.
+// Writes everything staged to fd; the errno of a failure, or 0. The host copies from the
+// memory file to fd itself where it can, without the bytes passing through this process;
+// from where it cannot (fd opened to append, a device that takes only writes) or where it
+// fails, the bytes go on through a buffer, which fails as a write fails.
 int CopyStaged(const Staging& staging, int fd) {
+  off_t sent = 0;
+  for (;;) {
+    const ssize_t n = ::sendfile(fd, staging.file.fd, &sent, 1 << 30);
+    if (n == 0) return 0;
+    if (n < 0 && errno != EINTR) break;
+  }
   std::array<char, kChunk> buffer;
-  uint64_t offset = 0;
+  auto offset = static_cast<uint64_t>(sent);
   for (size_t n; (n = ReadStaged(staging, offset, buffer.data(), buffer.size())) > 0; offset += n) {
     if (const int error = WriteAll(fd, std::string_view(buffer.data(), n)); error != 0) return error;
   }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <thread>
 
 #include "engine/word_list.h"
 #include "fmt/fmt_test_support.h"
@@ -300,6 +301,60 @@ TEST_F(FormatFileTest, BuffersKeptFromFileToFileChangeNoResult) {
         EXPECT_FALSE(freshOutput.empty());
       }
     }
+  }
+}
+
+// What FormatFile writes to standard output, caught through a pipe.
+std::string StandardOutputThroughPipe(const std::function<void()>& action) {
+  int ends[2];
+  EXPECT_EQ(::pipe(ends), 0);
+  std::string caught;
+  std::thread reader([&] {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) caught.append(buffer, static_cast<size_t>(n));
+  });
+  const int saved = ::dup(STDOUT_FILENO);
+  ::dup2(ends[1], STDOUT_FILENO);
+  ::close(ends[1]);
+  action();
+  ::dup2(saved, STDOUT_FILENO);  // the pipe's last writing end closed: the reader ends
+  ::close(saved);
+  reader.join();
+  ::close(ends[0]);
+  return caught;
+}
+
+// A text too large to be read whole is staged in a memory file, which reaches standard
+// output whole whether the host copies it there itself (a file, a pipe) or cannot (a file
+// opened to append), and after what such a file held.
+TEST_F(FormatFileTest, ALargeTextReachesStandardOutputWholeWhereverItGoes) {
+  std::string large = "program p;\nbegin\n";
+  while (large.size() <= 3 * FileBuffers::kWholeSourceBytes) large += "writeln(x);x:=1;\n";
+  large += "end.\n";
+  for (const Dialect dialect : {Dialect::Classic, Dialect::Modern}) {
+    SCOPED_TRACE(dialect == Dialect::Modern ? "modern" : "classic");
+    options().dialect = dialect;
+    WriteFile(dir / "src.pas", large);
+    std::string formatted;
+    const FileReport text = FormatToText({dir / "src.pas", 0}, context, formatted);
+    ASSERT_FALSE(text.failed) << text.messages;
+    ASSERT_GT(formatted.size(), 2 * FileBuffers::kWholeSourceBytes);
+    FileReport report;
+    const auto format = [&] { report = FormatFile({dir / "src.pas", 0}, context); };
+    EXPECT_TRUE(StandardOutputOf(dir / "out.txt", format) == formatted);
+    EXPECT_FALSE(report.failed) << report.messages;
+    EXPECT_TRUE(StandardOutputThroughPipe(format) == formatted);
+    EXPECT_FALSE(report.failed) << report.messages;
+    WriteFile(dir / "appended.txt", "kept\n");
+    const int saved = ::dup(STDOUT_FILENO);
+    const int appended = ::open((dir / "appended.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ::dup2(appended, STDOUT_FILENO);
+    format();
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    ::close(appended);
+    EXPECT_FALSE(report.failed) << report.messages;
+    EXPECT_TRUE(ReadFile(dir / "appended.txt") == "kept\n" + formatted);
   }
 }
 
