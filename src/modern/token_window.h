@@ -39,6 +39,9 @@ struct Gap {
   bool verbatim : 1 = false;      // the token and the input's whitespace before it as they stand
   bool exact : 1 = false;         // Place::exact
   bool keepSpelling : 1 = false;  // Place::keepSpelling
+  // The rest of the byte, named so that a gap is stored whole: the bits of a byte left out
+  // would be read back from where it goes and kept.
+  uint8_t unused : 5 = 0;
 };
 static_assert(sizeof(Gap) == 4);
 
