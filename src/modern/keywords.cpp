@@ -1,6 +1,7 @@
 // The keyword table: one lowercase name per keyword, looked up by the length and the ends
 // of the word.
 #include "modern/keywords.h"
+#include "util/bytes.h"
 
 #include <array>
 #include <cstddef>
@@ -114,16 +115,6 @@ constexpr std::array<uint32_t, keyword_table::kLongest + 1> LettersOf(bool lastL
   return letters;
 }
 
-uint64_t Load8(const char* p) {
-  uint64_t x;
-  std::memcpy(&x, p, 8);
-  return x;
-}
-uint32_t Load4(const char* p) {
-  uint32_t x;
-  std::memcpy(&x, p, 4);
-  return x;
-}
 
 // A word and a name of the same length n, apart from case. A word holds letters, digits and
 // _ alone, and so does every name; of those only the letters differ in the bit 0x20 between

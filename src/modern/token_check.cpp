@@ -7,22 +7,12 @@
 #include <string>
 
 #include "modern/writer.h"
+#include "util/bytes.h"
 
 namespace kolvex::modern {
 
 namespace {
 
-// Bytes of a token loaded as a number, from a place that holds at least four of them.
-uint32_t Load4(const char* p) {
-  uint32_t x;
-  std::memcpy(&x, p, 4);
-  return x;
-}
-uint64_t Load8(const char* p) {
-  uint64_t x;
-  std::memcpy(&x, p, 8);
-  return x;
-}
 
 // The n bytes at a and b, with the bits of mask set on both sides. Most tokens are a few
 // bytes long, so they are compared as one or two overlapping numbers, reading no byte

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "modern/keywords.h"
+#include "util/bytes.h"
 
 namespace kolvex::modern {
 
@@ -21,26 +22,10 @@ namespace {
 
 char AsciiLowerOf(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-}  // namespace
-
-namespace {
-
-uint64_t Load8(const char* p) {
-  uint64_t chunk;
-  std::memcpy(&chunk, p, 8);
-  return chunk;
-}
-
-uint64_t Load4(const char* p) {
-  uint32_t chunk;
-  std::memcpy(&chunk, p, 4);
-  return chunk;
-}
-
 // The bytes p[0 .. n - 1] of a word shorter than eight bytes (and not empty) in one number,
 // read without a byte outside them: a word ends where the text may end.
 uint64_t ShortChunk(const char* p, size_t n) {
-  if (n >= 4) return Load4(p) | Load4(p + n - 4) << 32;
+  if (n >= 4) return Load4(p) | static_cast<uint64_t>(Load4(p + n - 4)) << 32;
   return static_cast<uint64_t>(static_cast<unsigned char>(p[0])) |
          static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
          static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
