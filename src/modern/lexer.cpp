@@ -454,12 +454,4 @@ uint32_t LineAt(std::string_view text, size_t offset) {
   return line;
 }
 
-int LineBreaks(std::string_view gap) {
-  int breaks = 0;
-  for (size_t i = 0; i < gap.size(); ++i) {
-    if (gap[i] == '\n' || (gap[i] == '\r' && (i + 1 >= gap.size() || gap[i + 1] != '\n'))) ++breaks;
-  }
-  return breaks;
-}
-
 }  // namespace kolvex::modern

@@ -50,31 +50,11 @@ inline bool IsCode(const Token& token) {
   return token.kind != TokenKind::Comment && token.kind != TokenKind::Directive;
 }
 
-// The first code token after token i, or tokens.size().
-inline size_t NextCode(const std::vector<Token>& tokens, size_t i) {
-  for (size_t j = i + 1; j < tokens.size(); ++j) {
-    if (IsCode(tokens[j])) return j;
-  }
-  return tokens.size();
-}
-
 // A symbol, one or two characters, as one number: the stages that read the structure
 // compare symbols at nearly every token, and a number is compared at once.
 constexpr uint16_t SymbolCode(std::string_view symbol) {
   const auto first = static_cast<unsigned char>(symbol[0]);
   return static_cast<uint16_t>(symbol.size() > 1 ? first | static_cast<unsigned char>(symbol[1]) << 8 : first);
-}
-
-// Token i's own bytes in text (the text its tokens were cut from, so no bounds are checked:
-// every stage asks this of nearly every token).
-inline std::string_view TokenText(std::string_view text, const std::vector<Token>& tokens, size_t i) {
-  return std::string_view(text.data() + tokens[i].begin, tokens[i].end - tokens[i].begin);
-}
-
-// The whitespace of text before token i: from the end of the token before, or from the start.
-inline std::string_view WhitespaceBefore(std::string_view text, const std::vector<Token>& tokens, size_t i) {
-  const uint32_t from = i == 0 ? 0 : tokens[i - 1].end;
-  return std::string_view(text.data() + from, tokens[i].begin - from);
 }
 
 // The tokens of text in order. The text must be shorter than 4 GiB. nestBraces: { } comments
@@ -109,9 +89,6 @@ class TokenReader {
  private:
   std::unique_ptr<Scanner> scanner_;
 };
-
-// The line breaks in a gap (CR LF counts once).
-int LineBreaks(std::string_view gap);
 
 // The line of text at a byte offset, counted from 1; at a token's begin, the token's line.
 uint32_t LineAt(std::string_view text, size_t offset);

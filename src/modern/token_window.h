@@ -10,7 +10,6 @@
 
 #include <cassert>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
 

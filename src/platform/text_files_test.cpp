@@ -261,24 +261,29 @@ TEST_F(TextFileTest, AFullDiskRaisesDiskWriteErrorOnCloseWithTheFileNamed) {
   }
 }
 
-TEST_F(TextFileTest, AWriteThatBreaksOffInsideALineLeavesOnlyWholeLines) {
-  // A file size limit makes the host take the first 1000 bytes of the buffer and refuse the
-  // rest: ten lines of 99 bytes are whole, the eleventh only begun.
+// The run-time error of flushing writer while the host takes only the first 1000 bytes of
+// a file and refuses the rest.
+int FlushWithinAThousandBytes(TextWriter& writer) {
   struct sigaction ignore {}, previous {};
   ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+  EXPECT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
   rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  TextWriter writer = Writer("out.pas");
-  const std::string line(97, 'x');
-  for (int i = 0; i < 20; ++i) writer.WriteLine(line);
+  EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
   rlimit limit = saved;
   limit.rlim_cur = 1000;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
   const int code = RunTimeErrorOf([&] { writer.Flush(); });
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::sigaction(SIGXFSZ, &previous, nullptr);
-  EXPECT_EQ(code, kDiskWriteError);
+  return code;
+}
+
+TEST_F(TextFileTest, AWriteThatBreaksOffInsideALineLeavesOnlyWholeLines) {
+  // Ten lines of 99 bytes are whole within the 1000 bytes, the eleventh only begun.
+  TextWriter writer = Writer("out.pas");
+  const std::string line(97, 'x');
+  for (int i = 0; i < 20; ++i) writer.WriteLine(line);
+  EXPECT_EQ(FlushWithinAThousandBytes(writer), kDiskWriteError);
   EXPECT_EQ(Get("out.pas").size(), 990u);
   // A spent writer raises again rather than write after the gap.
   EXPECT_EQ(RunTimeErrorOf([&] { writer.WriteLine(line); }), kDiskWriteError);
@@ -286,23 +291,12 @@ TEST_F(TextFileTest, AWriteThatBreaksOffInsideALineLeavesOnlyWholeLines) {
 
 // A run of LF lines written at once is cut back to its whole lines the same way.
 TEST_F(TextFileTest, AWriteThatBreaksOffInsideARunOfLinesLeavesOnlyWholeLines) {
-  struct sigaction ignore {}, previous {};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
   TextWriter writer = Writer("out.pas", "\n");
   writer.WriteLine("first");
   std::string run;
   for (int i = 0; i < 20; ++i) run += std::string(97, 'x') + "\n";
   writer.WriteLfLines(run);
-  rlimit limit = saved;
-  limit.rlim_cur = 1000;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const int code = RunTimeErrorOf([&] { writer.Flush(); });
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::sigaction(SIGXFSZ, &previous, nullptr);
-  EXPECT_EQ(code, kDiskWriteError);
+  EXPECT_EQ(FlushWithinAThousandBytes(writer), kDiskWriteError);
   EXPECT_EQ(Get("out.pas"), "first\n" + run.substr(0, 10 * 98));
 }
 
