@@ -70,10 +70,9 @@ class Pipeline {
     if (bytes > static_cast<size_t>(settings_.maxLineLength)) {
       BreakLongLine(tokens_, lineStart_, end, settings_.maxLineLength, settings_.tabSize);
     }
-    for (size_t k = lineStart_; k < end; ++k) {
-      check_.Expect(tokens_[k]);
-      writer_.Write(k);
-    }
+    // The line's tokens stand together in the window, and go to the check at once.
+    if (end > lineStart_) check_.Expect(&tokens_[lineStart_], end - lineStart_);
+    for (size_t k = lineStart_; k < end; ++k) writer_.Write(k);
     lineStart_ = end;
   }
 

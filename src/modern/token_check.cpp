@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "modern/writer.h"
@@ -107,10 +108,29 @@ constexpr size_t kReadAtOnce = 512;
 
 }  // namespace
 
+HeldTokens::~HeldTokens() { std::allocator<Token>().deallocate(tokens_, room_); }
+
+// Room for a few thousand tokens at first, the tokens of most sources, which are held until
+// their text is compared.
+void HeldTokens::Grow(size_t atLeast) {
+  const size_t room = std::max({atLeast, 2 * room_, size_t{4096}});
+  Token* const tokens = std::allocator<Token>().allocate(room);
+  if (size_ > 0) std::memcpy(tokens, tokens_, size_ * sizeof(Token));
+  std::allocator<Token>().deallocate(tokens_, room_);
+  tokens_ = tokens;
+  room_ = room;
+}
+
+void HeldTokens::DropFront(size_t n) {
+  if (n == 0) return;
+  std::memmove(tokens_, tokens_ + n, (size_ - n) * sizeof(Token));
+  size_ -= n;
+}
+
 std::optional<uint32_t> FirstChangedLine(std::string_view source, const std::vector<Token>& sourceTokens,
                                          std::string_view formatted) {
   TokenCheck check(source);
-  for (const Token& token : sourceTokens) check.Expect(token);
+  check.Expect(sourceTokens.data(), sourceTokens.size());
   check.Add(formatted);
   return check.Finish();
 }
@@ -167,7 +187,7 @@ size_t TokenCheck::Compare(std::string_view formatted, bool atEnd) {
   // after the tokens that it is written from, and the last compared: a formatted text that
   // goes on past the source is told at the source's last token.
   const size_t dropped = next_ == 0 ? 0 : next_ - 1;
-  expected_.erase(expected_.begin(), expected_.begin() + static_cast<std::ptrdiff_t>(dropped));
+  expected_.DropFront(dropped);
   next_ -= dropped;
   return atEnd ? formatted.size() : reader.Offset();
 }
@@ -190,7 +210,7 @@ size_t TokenCheck::Compare(std::string_view formatted, bool atEnd) {
   }
   next_ += comparable;
   if (comparable < n) {  // the formatted text goes on
-    changed_ = expected_.empty() ? 1 : LineOf(expected_.back());
+    changed_ = expected_.size() == 0 ? 1 : LineOf(expected_[expected_.size() - 1]);
     return false;
   }
   return true;

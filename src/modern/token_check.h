@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,35 @@ namespace kolvex::modern {
 std::optional<uint32_t> FirstChangedLine(std::string_view source, const std::vector<Token>& sourceTokens,
                                          std::string_view formatted);
 
+// Tokens held in plain room, copied in a run at a time and dropped from the front: a
+// vector would build every token it takes in one by one, since a token's members start
+// with values of their own.
+class HeldTokens {
+ public:
+  HeldTokens() = default;
+  ~HeldTokens();
+  HeldTokens(const HeldTokens&) = delete;
+  HeldTokens& operator=(const HeldTokens&) = delete;
+
+  void Append(const Token* first, size_t n) {
+    if (size_ + n > room_) Grow(size_ + n);
+    if (n > 0) std::memcpy(tokens_ + size_, first, n * sizeof(Token));
+    size_ += n;
+  }
+  // Drops the first n tokens.
+  void DropFront(size_t n);
+  size_t size() const { return size_; }
+  const Token* data() const { return tokens_; }
+  const Token& operator[](size_t i) const { return tokens_[i]; }
+
+ private:
+  void Grow(size_t atLeast);
+
+  Token* tokens_ = nullptr;
+  size_t size_ = 0;
+  size_t room_ = 0;
+};
+
 // The same check over a formatted text that comes in pieces, cut anywhere, so that the
 // text need not be kept whole, against the source's tokens as they come, so that they need
 // not be kept either. A token is cut from the formatted text only once a line break follows
@@ -32,10 +62,10 @@ class TokenCheck {
   static constexpr size_t kComparedAtOnce = 64 * 1024;
 
   explicit TokenCheck(std::string_view source, size_t comparedAtOnce = kComparedAtOnce);
-  // The next token of the source, given before the piece of the formatted text that holds it.
-  // Asked once for every token of the source, so it only stores the token: those compared
-  // are dropped after each comparison.
-  void Expect(const Token& sourceToken) { expected_.push_back(sourceToken); }
+  // The next n tokens of the source, given before the piece of the formatted text that
+  // holds them. Asked for every line of the source, so it only stores the tokens, at once:
+  // those compared are dropped after each comparison.
+  void Expect(const Token* first, size_t n) { expected_.Append(first, n); }
   // The next piece of the formatted text.
   void Add(std::string_view piece);
   // After the last piece: FirstChangedLine's answer.
@@ -49,7 +79,7 @@ class TokenCheck {
   uint32_t LineOf(const Token& sourceToken) const;
 
   std::string_view source_;
-  std::vector<Token> expected_;  // the source's tokens from the first not yet compared, and some before
+  HeldTokens expected_;          // the source's tokens from the first not yet compared, and some before
   size_t next_ = 0;              // in expected_: the token that the next formatted token must match
   bool nestBraces_ = true;       // how { } comments read at the start of pending_ ({$mode} changes it)
   std::string pending_;          // the formatted text not yet compared

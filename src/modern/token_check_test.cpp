@@ -59,8 +59,11 @@ TEST_P(TokenCheckTest, GivesTheSameAnswerWhereverThePiecesAreCut) {
   const CheckCase& c = GetParam();
   const std::string_view formatted = c.formatted;
   const std::vector<Token> tokens = LexSource(c.source);
+  // The tokens in two runs, as the engine gives them a line at a time.
   const auto expectAll = [&tokens](TokenCheck& check) {
-    for (const Token& token : tokens) check.Expect(token);
+    const size_t half = tokens.size() / 2;
+    check.Expect(tokens.data(), half);
+    check.Expect(tokens.data() + half, tokens.size() - half);
   };
   for (size_t cut = 0; cut <= formatted.size(); ++cut) {
     TokenCheck check(c.source, 1);
