@@ -34,11 +34,15 @@ class Pipeline {
 
   std::optional<Problem> Run(bool& balanced) {
     size_t i = 0;
-    for (; tokens_.Has(i); ++i) {
-      walk_.Visit(i);
+    size_t releaseAt = 0;  // the tokens read are given back every few hundred
+    while (tokens_.Has(i)) {
+      i = walk_.Visit(i);  // and the run of tokens placed with it
       if (walk_.problem()) break;
       LayOutUpTo(walk_.Settled());
-      if ((i & 255) == 0) tokens_.Release(std::min(walk_.Oldest(), lineStart_ == 0 ? 0 : lineStart_ - 1));
+      if (i >= releaseAt) {
+        tokens_.Release(std::min(walk_.Oldest(), lineStart_ == 0 ? 0 : lineStart_ - 1));
+        releaseAt = i + 256;
+      }
     }
     balanced = false;
     if (walk_.problem()) return walk_.problem();

@@ -149,8 +149,7 @@ bool IsOperatorWord(Kw kw) {
 
 class Walker {
  public:
-  // progress: what the walk tells after each token; its settled point, its problem and the
-  // end of the run of tokens placed at once, whose visits StructureWalk answers itself.
+  // progress: what the walk tells after each visit: its settled point and its problem.
   Walker(TokenWindow& tokens, bool fragment, WalkProgress& progress)
       : text_(tokens.text()), tokens_(tokens), fragment_(fragment), progress_(progress), names_(tokens) {
     Frame file;
@@ -158,12 +157,19 @@ class Walker {
     s_.stack.push_back(file);
   }
 
-  // Token i, the first of a run or one read in full; StructureWalk answers the visits of
-  // the other tokens of a run.
-  void Read(size_t i) {
+  // Token i, the first of a run or one read in full; returns the token after it or its run.
+  size_t Visit(size_t i) {
+    if (midStatement_) {
+      // The run takes the comments before it: every token of it is settled.
+      if (const size_t end = PlaceRun(i); end != 0) {
+        read_ = progress_.settled = end;
+        return end;
+      }
+    }
     read_ = i + 1;
-    if (!(midStatement_ && PlaceRun(i))) ReadInFull(i);
+    ReadInFull(i);
     progress_.settled = Settled(read_);
+    return read_;
   }
 
   void Finish() {
@@ -425,76 +431,139 @@ class Walker {
 
   // Whether the walk stands where a token that only continues changes nothing else: no
   // statement or declaration starts next, no prefix waits for its word, the text has not
-  // ended, and the innermost frame reads its tokens in no other way (an asm body, a type's
-  // heading, a list whose names keep their spelling).
+  // ended, no region passes through as it stands, and the innermost frame reads its tokens
+  // in no other way (an asm body, a type's heading, a list whose names keep their spelling).
   bool MidStatement() const {
-    if (s_.atStart || s_.prefixActive || s_.stop || s_.finalEnd || s_.mode == FileMode::Unknown) return false;
+    if (s_.atStart || s_.prefixActive || s_.stop || s_.finalEnd || s_.mode == FileMode::Unknown || ignoring_) {
+      return false;
+    }
     const Frame& top = Top();
     return top.kind != FrameKind::Asm && !(top.kind == FrameKind::TypeBody && top.header) && !InNameClause();
   }
 
   // Places the run of tokens from i, inside a statement or declaration, that only continue
   // it: up to the first token (or comment) that must be read in full, among the tokens cut.
-  // False when token i itself must be read in full; the visits of the others find them
-  // placed (WalkProgress::runEnd).
-  bool PlaceRun(size_t i) {
+  // Returns the token after the run, or 0 when token i itself must be read in full.
+  size_t PlaceRun(size_t i) {
     const int16_t level = ContinuationLevel();
     // Past the deepest level the token is read in full, which refuses the text there.
-    if (level > kDeepestLevel || !PlaceContinuing(i, level)) return false;
+    if (level > kDeepestLevel) return 0;
+    // The lists of the tokens cut, read from i on; the brackets open as the run goes.
+    RunReader run{&tokens_[i], tokens_.KeywordsFrom(i), &tokens_.PlaceAt(i), text_.data(), tokens_.Cut() - i,
+                  s_.paren};
+    const bool caseLabel = Top().kind == FrameKind::Case && Top().caseLabel;
+    size_t n = 0;
+    while (n < run.count && PlaceContinuing(run, n, level, caseLabel)) ++n;
+    if (n == 0) return 0;
     // The first takes the line break due and the level of the comments before it, as Put gives.
-    tokens_.PlaceAt(i).startsLine = breakPending_;
+    run.places[0].startsLine = breakPending_;
     breakPending_ = false;
     AssignPendingComments(level);
-    size_t end = i + 1;
-    while (end < tokens_.Cut() && PlaceContinuing(end, level)) ++end;
-    progress_.runEnd = end;
-    prevCode_ = end - 1;
+    s_.paren = run.paren;
+    prevCode_ = i + n - 1;
     wasFinalEnd_ = false;
-    return true;
+    return i + n;
   }
 
-  // Places token i at level when it only continues; false when it must be read in full.
-  bool PlaceContinuing(size_t i, int16_t level) {
-    uint16_t symbol = 0;
-    switch (tokens_[i].kind) {
-      case TokenKind::Word:
-        if (!ReadLikeName(KwAt(i))) return false;
-        break;
-      case TokenKind::Symbol:
-        symbol = SymbolCode(Text(i));
-        if (!SymbolContinues(symbol)) return false;
-        break;
+  // A run's tokens, keywords and places from its first token on, count of them cut.
+  struct RunReader {
+    const Token* tokens;
+    const Kw* keywords;
+    Place* places;
+    const char* text;
+    size_t count;
+    int16_t paren;  // s_.paren at the token read
+  };
+
+  // What a token of a run does, as a full reading of it would (see Code and CodeSymbol).
+  enum class Step : uint8_t {
+    Stop,       // it must be read in full: a generic's "<", a word that steers the structure
+    Go,         // it takes the level
+    NoBreak,    // and keeps to the token before: , .. and the ; and : below
+    Join,       // .: keeps to the tokens on both sides
+    JoinNext,   // @ ^: the token after keeps to it
+    Open,       // ( [: one bracket deeper; the token after keeps to it
+    Close,      // ) ]: one less; keeps to the token before
+    Semicolon,  // ends the statement, unless inside brackets
+    Colon,      // ends a case label, unless inside brackets
+  };
+
+  // The steps of the symbols of one character.
+  static constexpr std::array<Step, 256> kSymbolSteps = [] {
+    std::array<Step, 256> steps{};
+    steps.fill(Step::Go);
+    steps[','] = Step::NoBreak;
+    steps['.'] = Step::Join;
+    steps['@'] = steps['^'] = Step::JoinNext;
+    steps['('] = steps['['] = Step::Open;
+    steps[')'] = steps[']'] = Step::Close;
+    steps[';'] = Step::Semicolon;
+    steps[':'] = Step::Colon;
+    steps['<'] = Step::Stop;
+    return steps;
+  }();
+
+  static Step StepOf(const Token& t, Kw kw, const char* text) {
+    switch (t.kind) {
+      case TokenKind::Word: return ReadLikeName(kw) ? Step::Go : Step::Stop;
+      case TokenKind::Symbol: {
+        const unsigned char first = static_cast<unsigned char>(text[t.begin]);
+        if (t.end - t.begin == 1) return kSymbolSteps[first];
+        return first == '.' ? Step::NoBreak : Step::Go;  // ".." keeps to the token before; := <= ... do not
+      }
       case TokenKind::Comment:
-      case TokenKind::Directive: return false;
-      default: break;
+      case TokenKind::Directive: return Step::Stop;
+      default: return Step::Go;
     }
-    Place& p = tokens_.PlaceAt(i);
+  }
+
+  // Places token n of the run at level when it only continues; false when it must be read
+  // in full. caseLabel: a case label is being read, which its colon ends.
+  bool PlaceContinuing(RunReader& run, size_t n, int16_t level, bool caseLabel) {
+    Place& p = run.places[n];
+    const Step step = StepOf(run.tokens[n], run.keywords[n], run.text);
+    switch (step) {
+      case Step::Stop: return false;
+      case Step::Go: break;
+      case Step::Semicolon:
+        if (run.paren == 0) return false;
+        p.noBreakBefore = true;
+        break;
+      case Step::Colon:
+        if (run.paren == 0 && caseLabel) return false;
+        [[fallthrough]];
+      case Step::NoBreak: p.noBreakBefore = true; break;
+      case Step::Join:
+      case Step::JoinNext:
+        if (n + 1 == run.count) return false;  // the token after is not cut yet
+        if (step == Step::Join) p.noBreakBefore = true;
+        run.places[n + 1].noBreakBefore = true;
+        break;
+      case Step::Open:
+        if (n + 1 == run.count || !PlainBracket(run, n)) return false;
+        ++run.paren;
+        run.places[n + 1].noBreakBefore = true;
+        break;
+      case Step::Close:
+        // The "]" that closes an attribute begins what it stands before.
+        if (s_.attribute && run.text[run.tokens[n].begin] == ']') return false;
+        if (run.paren > 0) --run.paren;
+        p.noBreakBefore = true;
+        break;
+    }
     p.level = level;
-    p.startsLine = false;
-    if (symbol == SymbolCode(",") || symbol == SymbolCode(":") || symbol == SymbolCode("..") ||
-        symbol == SymbolCode(";")) {
-      p.noBreakBefore = true;
-    }
-    if (ignoring_) p.verbatim = p.exact = true;
     return true;
   }
 
-  // Whether symbol s only continues: not a bracket, a generic's "<", a "." "@" "^" that
-  // joins what follows, a ";" that ends a statement or the ":" that ends a case label.
-  bool SymbolContinues(uint16_t s) const {
-    switch (s) {
-      case SymbolCode("("):
-      case SymbolCode(")"):
-      case SymbolCode("["):
-      case SymbolCode("]"):
-      case SymbolCode("<"):
-      case SymbolCode("."):
-      case SymbolCode("@"):
-      case SymbolCode("^"): return false;
-      case SymbolCode(";"): return s_.paren > 0;
-      case SymbolCode(":"): return s_.paren > 0 || Top().kind != FrameKind::Case || !Top().caseLabel;
-      default: return true;
-    }
+  // Whether the bracket n of the run declares nothing (see DeclaredInBrackets): a "[", or a
+  // "(" after a token of the run that neither a type's "=" nor ":" is.
+  static bool PlainBracket(const RunReader& run, size_t n) {
+    if (run.text[run.tokens[n].begin] == '[') return true;
+    if (n == 0) return false;
+    const Token& before = run.tokens[n - 1];
+    if (before.kind != TokenKind::Symbol || before.end - before.begin != 1) return true;
+    const char c = run.text[before.begin];
+    return c != '=' && c != ':';
   }
 
   // A uses, contains, requires or exports clause: the names in it keep their spelling.
@@ -1451,7 +1520,7 @@ class Walker {
   bool fragment_;
   WalkProgress& progress_;
   bool balanced_ = true;
-  size_t read_ = 0;  // the token after the last one read (the tokens of its run are visited after it)
+  size_t read_ = 0;  // the token after the last one visited, or after its run
   WalkState s_;
   std::vector<Branch> branches_;
   std::vector<size_t> pendingComments_;
@@ -1469,7 +1538,7 @@ class Walker {
 StructureWalk::StructureWalk(TokenWindow& tokens, bool fragment)
     : walker_(std::make_unique<Walker>(tokens, fragment, progress_)) {}
 StructureWalk::~StructureWalk() = default;
-void StructureWalk::Read(size_t i) { walker_->Read(i); }
+size_t StructureWalk::Visit(size_t i) { return walker_->Visit(i); }
 void StructureWalk::Finish() { walker_->Finish(); }
 size_t StructureWalk::Oldest() const { return walker_->Oldest(); }
 bool StructureWalk::balanced() const { return walker_->balanced(); }
@@ -1478,7 +1547,7 @@ Structure AnalyzeStructure(std::string_view text, bool fragment) {
   TokenWindow tokens(text);
   StructureWalk walk(tokens, fragment);
   Structure result;
-  for (size_t i = 0; tokens.Has(i) && !walk.problem(); ++i) walk.Visit(i);
+  for (size_t i = 0; tokens.Has(i) && !walk.problem();) i = walk.Visit(i);
   walk.Finish();
   result.problem = walk.problem();
   result.balanced = walk.balanced();

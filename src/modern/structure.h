@@ -61,10 +61,9 @@ struct Problem {
 
 class Walker;
 
-// What a pipeline asks of the walk after every token, and what the visit of most tokens
-// needs: kept beside the walk rather than in it, so that these cost no call.
+// What a pipeline asks of the walk after every visit: kept beside the walk rather than in
+// it, so that these cost no call.
 struct WalkProgress {
-  size_t runEnd = 0;   // the token after the run of tokens placed at once with its first
   size_t settled = 0;  // StructureWalk::Settled()
   std::optional<Problem> problem;
 };
@@ -80,15 +79,10 @@ class StructureWalk {
   StructureWalk(const StructureWalk&) = delete;
   StructureWalk& operator=(const StructureWalk&) = delete;
 
-  // Token i, the one after the last visited; it may mark tokens after it too. Most tokens
-  // only continue a statement, and were placed with the first of their run.
-  void Visit(size_t i) {
-    if (i < progress_.runEnd) {
-      progress_.settled = i + 1;
-      return;
-    }
-    Read(i);
-  }
+  // Token i, the first not yet visited; it may mark tokens after it too. Returns the next
+  // token to visit: most tokens only continue a statement, and the run of them that i
+  // begins is placed and visited with it, so that a pipeline steps over the run at once.
+  size_t Visit(size_t i);
   // After the last token.
   void Finish();
   // The tokens before this one have their places for good: the comments since the last
@@ -102,8 +96,6 @@ class StructureWalk {
   bool balanced() const;
 
  private:
-  void Read(size_t i);  // a token not placed with a run
-
   WalkProgress progress_;
   std::unique_ptr<Walker> walker_;
 };

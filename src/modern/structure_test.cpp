@@ -1,11 +1,14 @@
 // The depth the structure formats: nesting up to the deepest level is formatted like any
 // other text, one level more is refused at the line that goes past it, whichever construct
-// nests and in whichever branch of a conditional it stands.
+// nests and in whichever branch of a conditional it stands. And the places of the tokens
+// that only continue a statement, which the walk places in runs: brackets, dots and the
+// semicolons inside brackets, also where a run meets the end of the tokens cut so far.
 #include "modern/structure.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "modern/lexer.h"
 
@@ -72,6 +75,85 @@ TEST(DepthTest, AlsoInALaterBranchOfAConditional) {
   const Structure s = Analyze(text);
   ASSERT_TRUE(s.problem);
   EXPECT_EQ(s.problem->kind, ProblemKind::TooDeep);
+}
+
+
+// The places of a text's tokens from its first "x" to the next token that starts a line,
+// each as its level and "_" for a token kept to the one before it (noBreakBefore), "^" for
+// one that starts a line: "1^ 2 2_ 1^".
+std::string StatementPlaces(const std::string& text) {
+  const std::vector<Token> tokens = LexSource(text);
+  const Structure s = Analyze(text);
+  EXPECT_FALSE(s.problem);
+  std::string places;
+  size_t i = 0;
+  while (i < tokens.size() && text.compare(tokens[i].begin, tokens[i].end - tokens[i].begin, "x") != 0) ++i;
+  for (const size_t first = i; i < tokens.size(); ++i) {
+    const Place& p = s.places[i];
+    if (i > first) places += ' ';
+    places += std::to_string(p.level) + (p.noBreakBefore ? "_" : "") + (p.startsLine ? "^" : "");
+    if (i > first && p.startsLine) break;
+  }
+  return places;
+}
+
+struct Continued {
+  const char* name;
+  const char* statement;  // inside a program's begin, at level 1
+  const char* places;     // see StatementPlaces
+};
+
+void PrintTo(const Continued& c, std::ostream* os) { *os << c.name; }
+
+class ContinuedTest : public ::testing::TestWithParam<Continued> {};
+
+TEST_P(ContinuedTest, TokensThatOnlyContinueKeepToWhatTheyJoin) {
+  const std::string text = std::string("program p;\nbegin\n") + GetParam().statement + "\nend.\n";
+  EXPECT_EQ(StatementPlaces(text), GetParam().places) << GetParam().statement;
+}
+
+const Continued kContinued[] = {
+    // x := f ( a ) . b ^ + @ c [ 1 ] ;
+    {"CallsDotsAndPointers", "x := f(a).b^ + @c[1];", "1^ 2 2 2 2_ 2_ 2_ 2_ 2 2_ 2 2_ 2 2_ 2_ 2_ 0^"},
+    // x := ( a ; b ) ; y
+    {"SemicolonInsideBrackets", "x := (a; b); y;", "1^ 2 2 2_ 2_ 2 2_ 2_ 1^"},
+    // x := a [ ( b ) ] ; y
+    {"NestedBrackets", "x := a[(b)]; y;", "1^ 2 2 2 2_ 2_ 2_ 2_ 2_ 1^"},
+    // x := a .. b , c : d ;
+    {"RangesCommasAndColons", "x := a..b, c: d;", "1^ 2 2 2_ 2 2_ 2 2_ 2 2_ 0^"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Statements, ContinuedTest, ::testing::ValuesIn(kContinued),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The tokens are cut a few hundred at a time: a dot, an opening bracket or a pointer's "@"
+// at the last token cut keeps the token after it to it all the same, and the brackets
+// closed in the next piece end the statement at their semicolon.
+TEST(ContinuedTest, AcrossThePiecesTheTokensAreCutIn) {
+  for (const char* piece : {"a.", "f(", "@"}) {
+    std::string statement = "x := ";
+    int opened = 0;
+    for (int k = 0; k < 700; ++k) {
+      statement += piece;
+      if (piece[1] == '(') ++opened;
+    }
+    statement += "z" + Repeat(")", opened) + "; y;";
+    const std::string text = "program p;\nbegin\n" + statement + "\nend.\n";
+    const std::vector<Token> tokens = LexSource(text);
+    const Structure s = Analyze(text);
+    ASSERT_FALSE(s.problem);
+    for (size_t i = 1; i < tokens.size(); ++i) {
+      const char before = text[tokens[i - 1].begin];
+      if (tokens[i - 1].end - tokens[i - 1].begin == 1 && (before == '.' || before == '(' || before == '@')) {
+        ASSERT_TRUE(s.places[i].noBreakBefore) << piece << " token " << i;
+      }
+    }
+    size_t y = tokens.size();
+    while (y-- > 0 && text[tokens[y].begin] != 'y') {
+    }
+    EXPECT_EQ(s.places[y].level, 1) << piece;
+    EXPECT_TRUE(s.places[y].startsLine) << piece;
+  }
 }
 
 }  // namespace

@@ -66,6 +66,9 @@ class TokenWindow {
 
   const Token& operator[](size_t i) const { return tokens_[Slot(i)]; }
   Kw KeywordAt(size_t i) const { return keywords_[Slot(i)]; }
+  // The keywords from token i on, for a stage that reads a run of the tokens cut at once:
+  // they follow each other up to Cut(), as the tokens and their places do.
+  const Kw* KeywordsFrom(size_t i) const { return &keywords_[Slot(i)]; }
   Place& PlaceAt(size_t i) { return places_[Slot(i)]; }
   const Place& PlaceAt(size_t i) const { return places_[Slot(i)]; }
   Gap& GapAt(size_t i) { return gaps_[Slot(i)]; }
