@@ -2,6 +2,7 @@
 #include "modern/layout.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace kolvex::modern {
 
@@ -27,118 +28,245 @@ Separators::Separators(const std::vector<std::string>& entries) {
 }
 
 const Separators::Spacing* Separators::FindLonger(std::string_view symbol) const {
-  if (symbol.size() == 2) {
-    for (const Pair& pair : pairs_) {
-      if (pair.first == symbol[0] && pair.second == symbol[1]) return &pair.spacing;
-    }
-    return nullptr;
-  }
   if (longer_.empty()) return nullptr;
   const auto found = longer_.find(symbol);
   return found == longer_.end() ? nullptr : &found->second;
 }
 
-bool Layout::LayOut(size_t i) {
-  const Place& place = tokens_.PlaceAt(i);
-  const Separators::Spacing* listed = Listed(i);
-  Gap gap = GapBefore(i, listedBefore_, listed);
-  listedBefore_ = listed;
-  gap.exact = place.exact;
-  gap.keepSpelling = place.keepSpelling;
-  const bool startsLine =
-      i == 0 || (gap.verbatim ? tokens_.WhitespaceBefore(i).find_first_of("\r\n") != std::string_view::npos
-                              : gap.newlines > 0);
-  Measure(i, gap, startsLine);
-  // Stored last: a store of bytes may change anything for all the compiler knows, and the
-  // token read after it would be looked up in the window anew.
-  tokens_.GapAt(i) = gap;
-  return startsLine;
-}
-
-void Layout::Measure(size_t i, const Gap& gap, bool startsLine) {
-  const Token& t = tokens_[i];
-  const size_t bytes = gap.verbatim || t.spansLines ? kUnmeasured : gap.spaces + (t.end - t.begin);
-  if (startsLine) {
-    endedLine_ = openLine_;
-    openLine_ = bytes;
-  } else if (openLine_ != kUnmeasured) {
-    openLine_ = bytes == kUnmeasured ? kUnmeasured : openLine_ + bytes;
-  }
-}
-
-uint16_t Layout::Indent(size_t i) const {
-  return static_cast<uint16_t>(std::max(0, tokens_.PlaceAt(i).level * settings_.tabSize));
-}
-
-bool Layout::IsLineComment(size_t i) const {
-  return tokens_[i].kind == TokenKind::Comment && Text(i).starts_with("//");
-}
-
 namespace {
 
-// The line breaks of a gap that the layout keeps: none, one, or two for any run of blank
-// lines (CR LF counts once). Most gaps are a blank or a line break and an indentation.
-int BreaksUpToTwo(std::string_view gap) {
+using Spacing = Separators::Spacing;
+
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+// The line breaks of the gap of size bytes at gap that the layout keeps: none, one, or two
+// for any run of blank lines (CR LF counts once).
+int BreaksUpToTwo(const char* gap, uint32_t size) {
   // No whitespace, or a single blank or line break: the gap of most tokens.
-  if (gap.size() <= 1) return gap.empty() ? 0 : int{gap[0] == '\n' || gap[0] == '\r'};
+  if (size <= 1) return size == 0 ? 0 : int{IsLineEnd(gap[0])};
   int breaks = 0;
-  for (size_t k = 0; k < gap.size(); ++k) {
+  for (uint32_t k = 0; k < size; ++k) {
     const char c = gap[k];
     // A blank, the most of any gap, is past both line ends: one comparison tells it.
-    if (static_cast<unsigned char>(c) > '\r' || (c != '\n' && c != '\r')) continue;
-    if (c == '\n' || k + 1 == gap.size() || gap[k + 1] != '\n') {
+    if (static_cast<unsigned char>(c) > '\r' || !IsLineEnd(c)) continue;
+    if (c == '\n' || k + 1 == size || gap[k + 1] != '\n') {
       if (++breaks == 2) break;
     }
   }
   return breaks;
 }
 
-}  // namespace
+// Whether a and b written together would read as other tokens (": =" as ":=").
+bool WouldJoin(std::string_view a, std::string_view b) {
+  const std::string joined = std::string(a) + std::string(b);
+  const std::vector<Token> read = Lex(joined);
+  return read.size() != 2 || read[0].end != a.size();
+}
 
-// after: the spacing of token i - 1, before: of token i (see Listed).
-Gap Layout::GapBefore(size_t i, const Separators::Spacing* after, const Separators::Spacing* before) const {
+// The spaces that the separators list wants between a token listed with after and the
+// next, listed with before; either may be unlisted.
+size_t Wanted(const Spacing* after, const Spacing* before) {
+  return static_cast<size_t>(std::max(after ? after->after : 0, before ? before->before : 0));
+}
+
+// A // comment runs to the line end: a line break follows it.
+bool IsLineComment(const char* text, const Token& token) {
+  return token.end - token.begin >= 2 && text[token.begin] == '/' && text[token.begin + 1] == '/';
+}
+
+// A gap as the number that holds its bits, made in registers and stored at once rather than
+// a field at a time.
+constexpr uint32_t kVerbatimBit = 1u << 24;
+constexpr uint32_t kExactBit = 1u << 25;
+constexpr uint32_t kKeepSpellingBit = 1u << 26;
+constexpr Gap ExampleGap(bool verbatim) {
   Gap gap;
-  const Place& place = tokens_.PlaceAt(i);
-  if (place.verbatim) {
-    gap.verbatim = true;
-    return gap;
-  }
-  if (i == 0) {
-    gap.spaces = Indent(i);
-    return gap;
-  }
-  const std::string_view raw = tokens_.WhitespaceBefore(i);
-  const int breaks = BreaksUpToTwo(raw);
-  if (breaks > 0 || place.startsLine || IsLineComment(i - 1)) {
-    gap.newlines = static_cast<uint8_t>(std::max(breaks, 1));
-    gap.spaces = Indent(i);
-    return gap;
-  }
-  gap.spaces = static_cast<uint16_t>(std::min<size_t>(Between(i - 1, i, raw.size(), after, before), UINT16_MAX));
+  gap.spaces = 0x1234;
+  gap.newlines = 2;
+  gap.verbatim = verbatim;
+  gap.exact = !verbatim;
+  gap.keepSpelling = !verbatim;
   return gap;
 }
+static_assert(std::bit_cast<uint32_t>(ExampleGap(false)) == (0x1234u | 2u << 16 | kExactBit | kKeepSpellingBit));
+static_assert(std::bit_cast<uint32_t>(ExampleGap(true)) == (0x1234u | 2u << 16 | kVerbatimBit));
 
-const Separators::Spacing* Layout::Listed(size_t i) const {
-  if (separators_.empty() || tokens_[i].kind != TokenKind::Symbol || tokens_.PlaceAt(i).unlisted) return nullptr;
-  return separators_.Find(Text(i));
+uint32_t GapBits(uint32_t spaces, uint32_t newlines, const Place& place) {
+  return spaces | newlines << 16 | (place.exact ? kExactBit : 0) | (place.keepSpelling ? kKeepSpellingBit : 0);
 }
 
-// The blanks between a and b on one line, listed with after and before; the input had
-// blanks of them.
-size_t Layout::Between(size_t a, size_t b, size_t blanks, const Separators::Spacing* after,
-                       const Separators::Spacing* before) const {
-  if (after == nullptr && before == nullptr) return blanks;
-  const size_t wanted = static_cast<size_t>(std::max(after ? after->after : 0, before ? before->before : 0));
-  const size_t spaces = settings_.hardSpaces ? wanted : std::max(blanks, wanted);
-  if (spaces == 0 && blanks > 0 && WouldJoin(a, b)) return 1;
-  return spaces;
-}
+// The gaps of tokens from to from + count - 1, and the lines that they start.
+//
+// Most tokens take a short path, in a loop that calls nothing, so that what it reads stays
+// where it stands: a gap is stored as bytes, and a store of bytes may change anything
+// reached through a pointer for all the compiler knows, so that the window's lists, the text
+// and the settings would otherwise be read anew for every token. The first token of the
+// text, a verbatim token, a gap of more than one byte without a line break and one that may
+// have to look at its tokens written together leave the loop for the long path, one token,
+// and the loop goes on after it.
+class GapRun {
+ public:
+  GapRun(const TokenWindow& tokens, size_t from, size_t count, Gap* gaps, const Separators& separators,
+         const LayoutSettings& settings, const Layout::Carried& carried, Layout::LineStart* started)
+      : window_(tokens), text_(tokens.text().data()), tokens_(tokens.TokensFrom(from)),
+        places_(tokens.PlacesFrom(from)), gaps_(gaps), from_(from), count_(count),
+        separators_(separators.empty() ? nullptr : &separators), settings_(settings), carried_(carried),
+        started_(started) {}
 
-// Whether a and b written together would read as other tokens (": =" as ":=").
-bool Layout::WouldJoin(size_t a, size_t b) const {
-  const std::string joined = std::string(Text(a)) + std::string(Text(b));
-  const std::vector<Token> read = Lex(joined);
-  return read.size() != 2 || read[0].end != Text(a).size();
+  void LayOutAll() {
+    size_t k = 0;
+    if (from_ == 0) LayOutAny(k++);
+    while (k < count_) {
+      k = settings_.hardSpaces ? LayOutShort<true>(k) : LayOutShort<false>(k);
+      if (k < count_) LayOutAny(k++);
+    }
+  }
+
+  const Layout::Carried& carried() const { return carried_; }
+  Layout::LineStart* started() const { return started_; }
+
+ private:
+  // Tokens k, k + 1, ... on the short path; the first that needs the long path, or count_.
+  template <bool hardSpaces>
+  size_t LayOutShort(size_t k) {
+    const char* const text = text_;
+    const Token* token = tokens_ + k;
+    const Place* place = places_ + k;
+    Gap* gap = gaps_ + k;
+    const Token* const last = tokens_ + count_;
+    const Token* const first = tokens_;
+    const size_t from = from_;
+    const Separators* const separators = separators_;
+    const int tabSize = settings_.tabSize;
+    Layout::Carried carried = carried_;
+    Layout::LineStart* started = started_;
+    for (; token != last; ++token, ++place, ++gap) {
+      if (place->verbatim) break;
+      const Spacing* listed = nullptr;
+      if (token->kind == TokenKind::Symbol && separators != nullptr && !place->unlisted) {
+        const uint32_t size = token->end - token->begin;
+        if (size > 2) break;
+        listed = size == 1 ? separators->FindSingle(text[token->begin])
+                           : separators->FindPair(text[token->begin], text[token->begin + 1]);
+      }
+      const uint32_t blanks = token->begin - carried.end;
+      int breaks = 0;
+      if (blanks == 1) {
+        breaks = int{IsLineEnd(text[carried.end])};
+      } else if (blanks > 1) {
+        breaks = BreaksUpToTwo(text + carried.end, blanks);
+        if (breaks == 0 && blanks > UINT16_MAX) break;  // more blanks than a gap holds
+      }
+      uint32_t bits;
+      if (breaks > 0 || place->startsLine || carried.lineComment) {
+        const uint32_t indent = static_cast<uint32_t>(std::max(0, place->level * tabSize)) & 0xFFFF;
+        bits = GapBits(indent, static_cast<uint32_t>(std::max(breaks, 1)), *place);
+        *started++ = Layout::LineStart{from + static_cast<size_t>(token - first), carried.LineBytes()};
+        carried.adjust = indent - size_t{token->begin};
+        carried.unmeasured = false;
+      } else if (carried.listed == nullptr && listed == nullptr) {
+        bits = GapBits(blanks, 0, *place);  // the input's blanks, which the line's bytes count
+      } else {
+        const size_t wanted = Wanted(carried.listed, listed);
+        // Under hard spacing, no space where there was one may join the two tokens.
+        if (hardSpaces && wanted == 0 && blanks > 0) break;
+        const uint32_t spaces =
+            static_cast<uint32_t>(std::min<size_t>(hardSpaces ? wanted : std::max<size_t>(blanks, wanted), UINT16_MAX));
+        bits = GapBits(spaces, 0, *place);
+        carried.adjust += size_t{spaces} - blanks;
+      }
+      carried.unmeasured |= token->spansLines;
+      carried.end = token->end;
+      carried.lineComment = token->kind == TokenKind::Comment && IsLineComment(text, *token);
+      carried.listed = listed;
+      *gap = std::bit_cast<Gap>(bits);
+    }
+    carried_ = carried;
+    started_ = started;
+    return static_cast<size_t>(token - first);
+  }
+
+  // Token k on the long path, which takes any token.
+  [[gnu::noinline]] void LayOutAny(size_t k) {
+    const Token& token = tokens_[k];
+    const Place& place = places_[k];
+    const size_t i = from_ + k;
+    const Spacing* listed = nullptr;
+    if (token.kind == TokenKind::Symbol && separators_ != nullptr && !place.unlisted) {
+      listed = separators_->Find(Text(token.begin, token.end));
+    }
+    const uint32_t blanks = token.begin - carried_.end;
+    bool startsLine = true;
+    Gap gap;
+    if (place.verbatim) {
+      gap.verbatim = true;
+      startsLine = i == 0 || Text(carried_.end, token.begin).find_first_of("\r\n") != std::string_view::npos;
+    } else if (i == 0) {
+      gap.spaces = Indent(place);  // the whitespace before the first token goes
+    } else {
+      const int breaks = BreaksUpToTwo(text_ + carried_.end, blanks);
+      startsLine = breaks > 0 || place.startsLine || carried_.lineComment;
+      if (startsLine) {
+        gap.newlines = static_cast<uint8_t>(std::max(breaks, 1));
+        gap.spaces = Indent(place);
+      } else {
+        gap.spaces = static_cast<uint16_t>(std::min<size_t>(Between(i, blanks, listed), UINT16_MAX));
+      }
+    }
+    gap.exact = place.exact;
+    gap.keepSpelling = place.keepSpelling;
+    if (startsLine) {
+      *started_++ = Layout::LineStart{i, carried_.LineBytes()};
+      carried_.adjust = size_t{gap.spaces} - token.begin;
+      carried_.unmeasured = false;
+    } else {
+      carried_.adjust += size_t{gap.spaces} - blanks;
+    }
+    carried_.unmeasured |= gap.verbatim || token.spansLines;
+    carried_.end = token.end;
+    carried_.lineComment = token.kind == TokenKind::Comment && IsLineComment(text_, token);
+    carried_.listed = listed;
+    gaps_[k] = gap;
+  }
+
+  std::string_view Text(uint32_t begin, uint32_t end) const { return std::string_view(text_ + begin, end - begin); }
+  uint16_t Indent(const Place& place) const {
+    return static_cast<uint16_t>(std::max(0, place.level * settings_.tabSize));
+  }
+
+  // The blanks between token i - 1 and token i on one line, listed with carried_.listed and
+  // listed; the input had blanks of them.
+  size_t Between(size_t i, size_t blanks, const Spacing* listed) const {
+    if (carried_.listed == nullptr && listed == nullptr) return blanks;
+    const size_t wanted = Wanted(carried_.listed, listed);
+    const size_t spaces = settings_.hardSpaces ? wanted : std::max(blanks, wanted);
+    if (spaces == 0 && blanks > 0 && WouldJoin(window_.Text(i - 1), window_.Text(i))) return 1;
+    return spaces;
+  }
+
+  const TokenWindow& window_;
+  const char* text_;
+  const Token* tokens_;
+  const Place* places_;
+  Gap* gaps_;
+  size_t from_;
+  size_t count_;
+  const Separators* separators_;  // null when the list is empty
+  const LayoutSettings& settings_;
+  Layout::Carried carried_;
+  Layout::LineStart* started_;
+};
+
+}  // namespace
+
+std::span<const Layout::LineStart> Layout::LayOut(size_t from, size_t end) {
+  if (from >= end) return {};
+  const size_t count = end - from;
+  if (lineStarts_.size() < count) lineStarts_.resize(count);
+  GapRun run(tokens_, from, count, tokens_.GapsFrom(from), separators_, settings_, carried_, lineStarts_.data());
+  run.LayOutAll();
+  carried_ = run.carried();
+  return std::span<const LineStart>(lineStarts_.data(), run.started());
 }
 
 }  // namespace kolvex::modern

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,11 +34,22 @@ class Separators {
   // Whether the list holds no entry, as it does unless one is given: then no symbol is
   // looked up at all.
   bool empty() const { return empty_; }
-  // Asked for nearly every symbol of a text: a symbol of one character is answered here.
+  // Asked for nearly every symbol of a text, all of one character or two: those are
+  // answered here, without a call.
   const Spacing* Find(std::string_view symbol) const {
-    if (symbol.size() != 1) return FindLonger(symbol);
-    const Listed& entry = single_[static_cast<unsigned char>(symbol[0])];
+    if (symbol.size() == 1) return FindSingle(symbol[0]);
+    if (symbol.size() == 2) return FindPair(symbol[0], symbol[1]);
+    return FindLonger(symbol);
+  }
+  const Spacing* FindSingle(char symbol) const {
+    const Listed& entry = single_[static_cast<unsigned char>(symbol)];
     return entry.listed ? &entry.spacing : nullptr;
+  }
+  const Spacing* FindPair(char first, char second) const {
+    for (const Pair& pair : pairs_) {
+      if (pair.first == first && pair.second == second) return &pair.spacing;
+    }
+    return nullptr;
   }
 
  private:
@@ -69,42 +81,50 @@ struct LayoutSettings {
   bool hardSpaces = false;
 };
 
-// The gaps one token at a time, in order: token i's once its place is settled.
+// The gaps of the tokens in order, a run of them at a time: token i's once its place is
+// settled.
 class Layout {
  public:
   Layout(TokenWindow& tokens, const Separators& separators, const LayoutSettings& settings)
       : tokens_(tokens), separators_(separators), settings_(settings) {}
-  // Gives token i its gap; token i - 1 must still be held. Whether token i starts a line of
-  // the written text (as StartsLine tells), which the pipeline asks of every token.
-  bool LayOut(size_t i);
+  // A token that starts a line of the written text, and the bytes of the line that it ends
+  // (see OpenLineBytes).
+  struct LineStart {
+    size_t token = 0;
+    size_t endedBytes = 0;
+  };
+  // Gives tokens from to end - 1 their gaps, which must be held, as must token from - 1;
+  // from must be the token after the last laid out. The tokens of them that start a line,
+  // in order: good until the next call.
+  std::span<const LineStart> LayOut(size_t from, size_t end);
 
   // The bytes of a line as laid out: its indentation, its tokens and the blanks between
   // them (the line breaks not counted). A line that fits so fits in characters too, and
-  // the line breaking need not look at it. EndedLine: the line that token i ended when
-  // LayOut(i) told that it starts the next; OpenLine: the line of the token laid out last.
+  // the line breaking need not look at it. OpenLine: the line of the token laid out last.
   // kUnmeasured when a token of the line spans lines or passes through as it stands.
   static constexpr size_t kUnmeasured = SIZE_MAX;
-  size_t EndedLineBytes() const { return endedLine_; }
-  size_t OpenLineBytes() const { return openLine_; }
+  size_t OpenLineBytes() const { return carried_.LineBytes(); }
+
+  // What the layout of the next token needs of the tokens before it, carried on from one
+  // token to the next rather than read again.
+  struct Carried {
+    uint32_t end = 0;                             // where the token before ends
+    bool lineComment = false;                     // it is a // comment: a line break follows
+    const Separators::Spacing* listed = nullptr;  // its spacing in the separators list
+    // The bytes of the open line, counted without a step for most tokens: they are those
+    // of the text from its first token up to end, and adjust, which takes the indentation
+    // and every gap laid out to other blanks than the input's. (Counted modulo 2^64.)
+    size_t adjust = 0;
+    bool unmeasured = false;
+    size_t LineBytes() const { return unmeasured ? kUnmeasured : end + adjust; }
+  };
 
  private:
-  std::string_view Text(size_t i) const { return tokens_.Text(i); }
-  uint16_t Indent(size_t i) const;
-  bool IsLineComment(size_t i) const;
-  Gap GapBefore(size_t i, const Separators::Spacing* after, const Separators::Spacing* before) const;
-  const Separators::Spacing* Listed(size_t i) const;
-  size_t Between(size_t a, size_t b, size_t blanks, const Separators::Spacing* after,
-                 const Separators::Spacing* before) const;
-  bool WouldJoin(size_t a, size_t b) const;
-  void Measure(size_t i, const Gap& gap, bool startsLine);
-
   TokenWindow& tokens_;
   const Separators& separators_;
   LayoutSettings settings_;
-  // The spacing of each symbol is looked up once, for the gaps on both sides of it.
-  const Separators::Spacing* listedBefore_ = nullptr;  // of the token before the next
-  size_t openLine_ = 0;
-  size_t endedLine_ = 0;
+  Carried carried_;  // to the token after the last laid out
+  std::vector<LineStart> lineStarts_;  // room for those of a call
 };
 
 }  // namespace kolvex::modern

@@ -15,10 +15,10 @@ PreparedLists::PreparedLists(ModernLists lists)
 
 namespace {
 
-// The stages over one text, token by token: each token goes on from the walk as soon as
-// its place is settled, and a line goes to the line breaking and the writer as soon as the
-// next line's first token is laid out, so that only the tokens between the written line and
-// the walk are held. The written text goes to handOn a piece at a time, read by the token
+// The stages over one text, token by token: the tokens go on from the walk to the layout
+// a few dozen at a time once their places are settled, and a line goes to the line breaking
+// and the writer as soon as the next line's first token is laid out, so that only the
+// tokens between the written line and the walk are held. The written text goes to handOn a piece at a time, read by the token
 // check as it goes, so that it is never kept whole either. The problem when the text is
 // refused: what was handed on is then no formatted text.
 class Pipeline {
@@ -38,7 +38,7 @@ class Pipeline {
     while (tokens_.Has(i)) {
       i = walk_.Visit(i);  // and the run of tokens placed with it
       if (walk_.problem()) break;
-      LayOutUpTo(walk_.Settled());
+      if (walk_.Settled() >= laidOut_ + kLayOutAtOnce) LayOutUpTo(walk_.Settled());
       if (i >= releaseAt) {
         tokens_.Release(std::min(walk_.Oldest(), lineStart_ == 0 ? 0 : lineStart_ - 1));
         releaseAt = i + 256;
@@ -63,9 +63,10 @@ class Pipeline {
  private:
   // Lays out the tokens before end, writing each line that a token of them ends.
   void LayOutUpTo(size_t end) {
-    for (; laidOut_ < end; ++laidOut_) {
-      if (layout_.LayOut(laidOut_) && laidOut_ > lineStart_) WriteLine(laidOut_, layout_.EndedLineBytes());
+    for (const Layout::LineStart& start : layout_.LayOut(laidOut_, end)) {
+      if (start.token > lineStart_) WriteLine(start.token, start.endedBytes);
     }
+    laidOut_ = end;
   }
 
   // The line from lineStart_ up to end, which starts the next line or ends the text; bytes:
@@ -79,6 +80,10 @@ class Pipeline {
     for (size_t k = lineStart_; k < end; ++k) writer_.Write(k);
     lineStart_ = end;
   }
+
+  // The settled tokens are laid out this many or more at a time: the layout's loop then
+  // runs over them without a call for each, and the lines they end are written after.
+  static constexpr size_t kLayOutAtOnce = 64;
 
   const ModernSettings& settings_;
   TokenWindow tokens_;

@@ -74,6 +74,12 @@ class TokenWindow {
   Gap& GapAt(size_t i) { return gaps_[Slot(i)]; }
   const Gap& GapAt(size_t i) const { return gaps_[Slot(i)]; }
 
+  // The lists from token i on, for a stage that runs over many tokens in order: tokens i
+  // to Cut() - 1 lie beside it. Good until the window next cuts or gives back tokens.
+  const Token* TokensFrom(size_t i) const { return tokens_.data() + Slot(i); }
+  const Place* PlacesFrom(size_t i) const { return places_.data() + Slot(i); }
+  Gap* GapsFrom(size_t i) { return gaps_.data() + Slot(i); }
+
   std::string_view Text(size_t i) const {
     const Token& t = tokens_[Slot(i)];
     return std::string_view(text_.data() + t.begin, t.end - t.begin);

@@ -1,0 +1,156 @@
+// The layout over runs of tokens: whatever the runs the settled tokens come in, every token
+// gets the gap it gets in one run, since what a gap needs of the token before it is carried
+// from run to run; and the bytes told for each line are those of the line as laid out.
+#include "modern/layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "modern/structure.h"
+#include "modern/token_window.h"
+
+namespace kolvex::modern {
+namespace {
+
+// Line comments at the ends of lines and alone, comments over lines alone and after code, blank
+// lines in LF, CR LF and CR, runs of blanks and tabs, listed symbols side by side, symbols
+// that would join without their blank, and an asm body passed through as it stands.
+const std::string kText =
+    "unit U; // the unit\n"
+    "interface\r\n"
+    "\r\n"
+    "\r\n"
+    "procedure P(a , b: Integer);\r"
+    "implementation\n"
+    "{ a comment\n"
+    "  over lines }\n"
+    "procedure P(a , b: Integer);\n"
+    "var x : = 1;\n"
+    "begin\n"
+    "  x   :=   a+b;    // aligned\n"
+    "  // alone\n"
+    "  if x < > b then x := ''''\t+ 'two'; (* after it,\n"
+    "  over lines *) x := 0;\n"
+    "  x:=a-  -b; x := x . . x;\n"
+    "  asm\n"
+    "    mov eax , 1\n"
+    "  end;\n"
+    "end;\n"
+    "end.\n";
+
+struct Settings {
+  const char* name;
+  std::vector<std::string> separators;
+  bool hardSpaces;
+};
+
+void PrintTo(const Settings& s, std::ostream* os) { *os << s.name; }
+
+// What a layout gives the tokens of a text.
+struct LaidOut {
+  std::vector<Gap> gaps;
+  std::vector<Layout::LineStart> starts;
+  size_t openLine = 0;
+};
+
+// kText laid out in runs of at most run tokens, as a pipeline hands them on.
+LaidOut LayOutInRuns(const Settings& settings, size_t run) {
+  const Structure structure = AnalyzeStructure(kText, false);
+  EXPECT_FALSE(structure.problem);
+  TokenWindow tokens(kText);
+  const size_t count = structure.places.size();
+  EXPECT_TRUE(tokens.Has(count - 1));
+  EXPECT_FALSE(tokens.Has(count));
+  for (size_t i = 0; i < count; ++i) tokens.PlaceAt(i) = structure.places[i];
+  const Separators separators(settings.separators);
+  Layout layout(tokens, separators, LayoutSettings{2, settings.hardSpaces});
+  LaidOut laid;
+  for (size_t from = 0; from < count; from += run) {
+    for (const Layout::LineStart& start : layout.LayOut(from, std::min(from + run, count))) {
+      laid.starts.push_back(start);
+    }
+  }
+  for (size_t i = 0; i < count; ++i) laid.gaps.push_back(tokens.GapAt(i));
+  laid.openLine = layout.OpenLineBytes();
+  return laid;
+}
+
+std::string Describe(const Gap& gap) {
+  return std::to_string(gap.newlines) + " breaks, " + std::to_string(gap.spaces) + " spaces" +
+         (gap.verbatim ? ", verbatim" : "") + (gap.exact ? ", exact" : "") + (gap.keepSpelling ? ", kept" : "");
+}
+
+class LayoutRunsTest : public ::testing::TestWithParam<Settings> {};
+
+TEST_P(LayoutRunsTest, RunsOfAnySizeGiveTheGapsAndLinesOfOneRun) {
+  const LaidOut whole = LayOutInRuns(GetParam(), kText.size());
+  for (const size_t run : {1, 2, 3, 5, 8}) {
+    SCOPED_TRACE("runs of " + std::to_string(run));
+    const LaidOut parts = LayOutInRuns(GetParam(), run);
+    ASSERT_EQ(parts.gaps.size(), whole.gaps.size());
+    for (size_t i = 0; i < whole.gaps.size(); ++i) {
+      EXPECT_EQ(Describe(parts.gaps[i]), Describe(whole.gaps[i])) << "token " << i;
+    }
+    ASSERT_EQ(parts.starts.size(), whole.starts.size());
+    for (size_t k = 0; k < whole.starts.size(); ++k) {
+      EXPECT_EQ(parts.starts[k].token, whole.starts[k].token);
+      EXPECT_EQ(parts.starts[k].endedBytes, whole.starts[k].endedBytes) << "line before token " << whole.starts[k].token;
+    }
+    EXPECT_EQ(parts.openLine, whole.openLine);
+  }
+}
+
+// Each line's bytes counted from its gaps and tokens; unmeasured with a token that spans
+// lines or passes through.
+TEST_P(LayoutRunsTest, TheBytesToldForALineAreThoseOfItsGapsAndTokens) {
+  const LaidOut laid = LayOutInRuns(GetParam(), 3);
+  const std::vector<Token> tokens = LexSource(kText);
+  ASSERT_EQ(tokens.size(), laid.gaps.size());
+  std::vector<size_t> ends;  // the first token of each line after the first, then the end
+  for (const Layout::LineStart& start : laid.starts) {
+    if (start.token > 0) ends.push_back(start.token);
+  }
+  ends.push_back(tokens.size());
+  ASSERT_EQ(laid.starts.front().token, 0u);
+  size_t unmeasured = 0;
+  for (size_t line = 0; line < ends.size(); ++line) {
+    const size_t first = line == 0 ? 0 : ends[line - 1];
+    size_t bytes = 0;
+    for (size_t i = first; i < ends[line]; ++i) {
+      if (laid.gaps[i].verbatim || tokens[i].spansLines) {
+        bytes = Layout::kUnmeasured;
+        break;
+      }
+      bytes += laid.gaps[i].spaces + (tokens[i].end - tokens[i].begin);
+    }
+    if (bytes == Layout::kUnmeasured) ++unmeasured;
+    const size_t told = line + 1 < ends.size() ? laid.starts[line + 1].endedBytes : laid.openLine;
+    EXPECT_EQ(told, bytes) << "the line of token " << first;
+  }
+  EXPECT_GE(unmeasured, 3u);  // those of the comments over lines and of the asm body
+}
+
+INSTANTIATE_TEST_SUITE_P(Spacing, LayoutRunsTest,
+                         ::testing::Values(Settings{"Unlisted", {}, false},
+                                           Settings{"Soft", {" := ", ", ", ": ", " + ", " - ", " < ", "."}, false},
+                                           Settings{"Hard", {" := ", ", ", ":", " + ", "-", " <> ", "."}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Under hard spacing a listed symbol gets exactly the spaces of its entry, but where no
+// space would make two tokens read as one, the input's blank stays as one space.
+TEST(LayoutTest, HardSpacingKeepsOneBlankWhereTokensWouldJoin) {
+  const std::string text = "x : = a - -b . . c;\n";
+  TokenWindow tokens(text);
+  ASSERT_TRUE(tokens.Has(10));
+  const Separators separators({":", "-", "."});
+  Layout layout(tokens, separators, LayoutSettings{2, true});
+  layout.LayOut(0, 11);
+  // x: = a--b. .c;
+  const std::vector<uint16_t> expected = {0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0};
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(tokens.GapAt(i).spaces, expected[i]) << tokens.Text(i);
+}
+
+}  // namespace
+}  // namespace kolvex::modern
