@@ -1,7 +1,6 @@
 // The declared names: each kind of declaration read ahead from its first token.
 #include "modern/declarations.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "modern/keywords.h"
@@ -52,7 +51,7 @@ void DeclaredNames::FileName(size_t i) const {
   }
 }
 
-void DeclaredNames::NameList(size_t i, std::initializer_list<std::string_view> ends) const {
+void DeclaredNames::NameList(size_t i, ListEnds ends) const {
   size_t j = i;
   for (size_t seen = 0;; ++seen) {
     if (!IsName(j) || seen >= kReadAhead) return;
@@ -62,10 +61,13 @@ void DeclaredNames::NameList(size_t i, std::initializer_list<std::string_view> e
       j = NextCode(k);
       continue;
     }
-    if (std::none_of(ends.begin(), ends.end(), [&](std::string_view end) { return symbol == SymbolCode(end); })) {
-      return;
-    }
+    if (!ends.Has(symbol)) return;
     break;
+  }
+  // A single name, the most of any list, is marked at once; a longer one is read again.
+  if (j == i) {
+    Mark(i);
+    return;
   }
   for (j = i; IsName(j); j = NextCode(NextCode(j))) {
     Mark(j);

@@ -12,6 +12,7 @@
 // nothing, and a use marked by mistake only keeps its spelling.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -24,6 +25,24 @@
 
 namespace kolvex::modern {
 
+// The symbols that may end a list of names, as their codes (see SymbolCode): a list's end
+// is told with three comparisons of numbers.
+class ListEnds {
+ public:
+  constexpr ListEnds(std::initializer_list<std::string_view> ends) {
+    assert(ends.size() <= 3);
+    size_t n = 0;
+    for (std::string_view end : ends) codes_[n++] = SymbolCode(end);
+  }
+  // Whether the symbol of this code is one of them (0, no symbol, never is).
+  constexpr bool Has(uint16_t code) const {
+    return code != 0 && (code == codes_[0] || code == codes_[1] || code == codes_[2]);
+  }
+
+ private:
+  uint16_t codes_[3] = {};  // 0: no more
+};
+
 class DeclaredNames {
  public:
   // The names are marked in the places of the window's tokens.
@@ -33,7 +52,7 @@ class DeclaredNames {
   void FileName(size_t i) const;
   // A list "a, b" from name i, when what follows it is one of ends: ":" of a variable or
   // field, "=" of a constant, ":=" of a Delphi inline variable.
-  void NameList(size_t i, std::initializer_list<std::string_view> ends) const;
+  void NameList(size_t i, ListEnds ends) const;
   // A type's name i with its generic parameters, before its "=": TList<T, U: class> =.
   void TypeName(size_t i) const;
   // The names of a label section from its first label i up to its semicolon.
