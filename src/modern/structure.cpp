@@ -157,17 +157,22 @@ class Walker {
     s_.stack.push_back(file);
   }
 
-  // Token i, the first of a run or one read in full; returns the token after it or its run.
+  // Token i, read in full or the first of a run; returns the token after it and the run
+  // that follows it, placed in the same visit.
   size_t Visit(size_t i) {
-    if (midStatement_) {
-      // The run takes the comments before it: every token of it is settled.
-      if (const size_t end = PlaceRun(i); end != 0) {
-        read_ = progress_.settled = end;
-        return end;
-      }
+    if (runNext_ && midStatement_) {
+      runNext_ = false;
+      if (const size_t end = PlaceRun(i); end != 0) return RanUpTo(end);
     }
     read_ = i + 1;
     ReadInFull(i);
+    if (midStatement_ && !progress_.problem) {
+      if (read_ == tokens_.Cut()) {
+        runNext_ = true;  // the token after is not cut yet
+      } else if (const size_t end = PlaceRun(read_); end != 0) {
+        return RanUpTo(end);
+      }
+    }
     progress_.settled = Settled(read_);
     return read_;
   }
@@ -439,6 +444,14 @@ class Walker {
     }
     const Frame& top = Top();
     return top.kind != FrameKind::Asm && !(top.kind == FrameKind::TypeBody && top.header) && !InNameClause();
+  }
+
+  // The run placed ends before end. It takes the comments before it: every token up to end
+  // is settled. One that ends with the tokens cut may go on with the next token.
+  size_t RanUpTo(size_t end) {
+    read_ = progress_.settled = end;
+    runNext_ = end == tokens_.Cut();
+    return end;
   }
 
   // Places the run of tokens from i, inside a statement or declaration, that only continue
@@ -1529,6 +1542,7 @@ class Walker {
   bool ignoring_ = false;
   bool wasFinalEnd_ = false;
   bool midStatement_ = false;  // MidStatement() after the last token read in full
+  bool runNext_ = false;       // the token visited next may begin a run: the one before ended the tokens cut
   bool headerAfterName_ = false;
   bool headerExpectsName_ = false;
   size_t genericEnd_ = 0;  // the closing bracket of the generic's parameters last met
