@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "modern/keywords.h"
+
 namespace kolvex::modern {
 
 namespace {
@@ -43,12 +45,25 @@ constexpr CharClasses kClasses;
 
 bool Is(unsigned char c, CharClass wanted) { return (kClasses.of[c] & wanted) != 0; }
 
-// The end of the run of bytes of a class that starts at p, at most end.
+// The end of the run of bytes of a class that starts at p, at most end. Eight bytes are
+// looked at for each look at the end: most bytes of a text go through here, in runs of word
+// bytes and blanks, and each then costs a load and a test.
 template <CharClass part>
 const char* RunEnd(const char* p, const char* end) {
+  for (; end - p >= 8; p += 8) {
+    for (int k = 0; k < 8; ++k) {
+      if (!Is(static_cast<unsigned char>(p[k]), part)) return p + k;
+    }
+  }
   while (p < end && Is(static_cast<unsigned char>(*p), part)) ++p;
   return p;
 }
+}  // namespace
+
+bool IsBlank(unsigned char c) { return Is(c, kBlank); }
+
+namespace {
+
 bool IsWordStart(unsigned char c) { return Is(c, kWordStart); }
 bool IsWordPart(unsigned char c) { return Is(c, kWordPart); }
 bool IsDigit(unsigned char c) { return Is(c, kDigit); }
@@ -59,19 +74,22 @@ bool IsLineEnd(unsigned char c) { return c == '\r' || c == '\n'; }
 bool IsCaretCharacter(unsigned char c) { return (c >= '@' && c <= '_') || (c >= 'a' && c <= 'z'); }
 
 // The symbols of two characters: := += -= *= /= <> <= >= >< .. ** << >>; every other
-// symbol is one character.
-bool IsPairSymbol(char a, char b) {
-  switch (a) {
-    case ':':
-    case '+':
-    case '-':
-    case '/': return b == '=';
-    case '*': return b == '=' || b == '*';
-    case '<': return b == '>' || b == '=' || b == '<';
-    case '>': return b == '=' || b == '<' || b == '>';
-    case '.': return b == '.';
-    default: return false;
+// symbol is one character. For each first byte, the second bytes that make one with it, as
+// the bits of their values: all of them are below 64. Looked up, since a symbol is every
+// other token or so.
+struct PairSymbols {
+  uint64_t secondsOf[256] = {};
+  constexpr PairSymbols() {
+    for (const char* pair : {":=", "+=", "-=", "*=", "/=", "<>", "<=", ">=", "><", "..", "**", "<<", ">>"}) {
+      secondsOf[static_cast<unsigned char>(pair[0])] |= uint64_t{1} << pair[1];
+    }
   }
+};
+constexpr PairSymbols kPairSymbols;
+
+bool IsPairSymbol(char a, char b) {
+  const auto second = static_cast<unsigned char>(b);
+  return second < 64 && (kPairSymbols.secondsOf[static_cast<unsigned char>(a)] >> second & 1) != 0;
 }
 
 }  // namespace
@@ -86,30 +104,28 @@ class Scanner {
 
   bool Next(Token& token) { return Read(&token, 1) == 1; }
 
-  // Up to count tokens, fewer only at the end of the text. The loop that every token goes
-  // through: it keeps its place in a pointer, and leaves it only for the tokens that are
-  // neither a word, a plain symbol nor a number.
-  size_t Read(Token* tokens, size_t count) {
-    const char* p = text_.data() + pos_;
-    size_t n = 0;
-    for (; n < count; ++n) {
-      p = RunEnd<kBlank>(p, End());
-      if (p == End()) break;
-      p = Cut(p, tokens[n]);
-    }
-    pos_ = static_cast<size_t>(p - text_.data());
-    return n;
+  size_t Read(Token* tokens, size_t count) { return ReadTokens<false, false>(tokens, nullptr, count, 0); }
+  size_t Read(Token* tokens, Kw* keywords, size_t count) {
+    return ReadTokens<false, true>(tokens, keywords, count, 0);
+  }
+  size_t Read(Token* tokens, size_t count, size_t limit) {
+    return ReadTokens<true, false>(tokens, nullptr, count, limit);
   }
 
-  // Up to count tokens that end at or before limit; one that would not is taken back.
-  size_t Read(Token* tokens, size_t count, size_t limit) {
+ private:
+  // Up to count tokens, fewer only at the end of the text; when limited, only those that
+  // end at or before limit: one that would not is taken back. The loop that every token
+  // goes through: it keeps its place in a pointer, and leaves it only for the tokens that
+  // are neither a word, a plain symbol nor a number.
+  template <bool kLimited, bool kKeywords>
+  size_t ReadTokens(Token* tokens, Kw* keywords, size_t count, size_t limit) {
     const char* p = text_.data() + pos_;
     size_t n = 0;
     for (; n < count; ++n) {
-      p = RunEnd<kBlank>(p, End());
+      p = SkipBlanks(p);
       if (p == End()) break;
-      const char* const after = Cut(p, tokens[n]);
-      if (tokens[n].end > limit) {
+      const char* const after = Cut<kKeywords>(p, tokens[n], kKeywords ? keywords + n : nullptr);
+      if (kLimited && tokens[n].end > limit) {
         TakeBack(tokens[n]);
         break;
       }
@@ -119,17 +135,26 @@ class Scanner {
     return n;
   }
 
- private:
   const char* End() const { return text_.data() + text_.size(); }
 
-  // The token that starts at p, which is no blank and not the end; where it ends.
-  const char* Cut(const char* p, Token& token) {
+  // The end of the blanks from p, at most the end: most tokens follow another at once or
+  // after one blank, which the first byte tells.
+  const char* SkipBlanks(const char* p) const {
+    return p < End() && IsBlank(static_cast<unsigned char>(*p)) ? RunEnd<kBlank>(p + 1, End()) : p;
+  }
+
+  // The token that starts at p, which is no blank and not the end; where it ends. With
+  // kKeywords, a word's keyword goes to keyword.
+  template <bool kKeywords>
+  const char* Cut(const char* p, Token& token, Kw* keyword) {
     token.begin = static_cast<uint32_t>(p - text_.data());
     token.spansLines = false;
     const unsigned char c = static_cast<unsigned char>(*p);
     if (IsWordStart(c)) {
+      const char* const word = p;
       p = RunEnd<kWordPart>(p + 1, End());
       token.kind = TokenKind::Word;
+      if constexpr (kKeywords) *keyword = KeywordOf(std::string_view(word, static_cast<size_t>(p - word)));
     } else if (Is(c, kPlainSymbol)) {
       p += p + 1 < End() && IsPairSymbol(p[0], p[1]) ? 2 : 1;
       token.kind = TokenKind::Symbol;
@@ -419,8 +444,6 @@ class Scanner {
   } before_;
 };
 
-bool IsBlank(unsigned char c) { return Is(c, kBlank); }
-
 std::vector<Token> Lex(std::string_view text, bool nestBraces) {
   std::vector<Token> tokens;
   tokens.reserve(text.size() / 6 + 16);
@@ -441,6 +464,7 @@ TokenReader::TokenReader(std::string_view text, bool nestBraces, bool wholeText)
 TokenReader::~TokenReader() = default;
 bool TokenReader::Next(Token& token) { return scanner_->Next(token); }
 size_t TokenReader::Read(Token* tokens, size_t count) { return scanner_->Read(tokens, count); }
+size_t TokenReader::Read(Token* tokens, Kw* keywords, size_t count) { return scanner_->Read(tokens, keywords, count); }
 size_t TokenReader::Read(Token* tokens, size_t count, size_t limit) { return scanner_->Read(tokens, count, limit); }
 bool TokenReader::NestsBraces() const { return scanner_->NestsBraces(); }
 size_t TokenReader::Offset() const { return scanner_->Offset(); }

@@ -20,6 +20,8 @@
 
 namespace kolvex::modern {
 
+enum class Kw : uint8_t;  // modern/keywords.h
+
 enum class TokenKind : uint8_t {
   Word,         // an identifier or keyword
   EscapedWord,  // &begin: an identifier spelt like a keyword, never respelt
@@ -78,6 +80,10 @@ class TokenReader {
   bool Next(Token& token);
   // Up to count next tokens into tokens; how many, fewer only at the end of the text.
   size_t Read(Token* tokens, size_t count);
+  // The same, with the keyword of each word (see KeywordOf) at its token's index in
+  // keywords; the others are left as they stand. A word's keyword is so told while its
+  // bytes are at hand.
+  size_t Read(Token* tokens, Kw* keywords, size_t count);
   // The same, but only tokens that end at or before limit: a token that would end past it
   // is left unread, so that the next Read starts at it and NestsBraces answers as before it.
   size_t Read(Token* tokens, size_t count, size_t limit);

@@ -21,23 +21,18 @@ bool TokenWindow::Cut(size_t i) {
   if (i == kNone) return false;
   while (!readerDone_ && i >= end_) {
     const size_t at = tokens_.size();
-    tokens_.resize(at + kCutAtOnce);
-    const size_t n = reader_.Read(tokens_.data() + at, kCutAtOnce);
+    Kw* const keywords = keywords_.Extend(kCutAtOnce);
+    std::fill_n(keywords, kCutAtOnce, Kw::None);  // the reader sets those of the words
+    const size_t n = reader_.Read(tokens_.Extend(kCutAtOnce), keywords, kCutAtOnce);
     if (n < kCutAtOnce) readerDone_ = true;
-    tokens_.resize(at + n);
-    keywords_.resize(at + n, Kw::None);
-    for (size_t k = at; k < at + n; ++k) {
-      const Token& token = tokens_[k];
-      if (token.kind == TokenKind::Word) {
-        keywords_[k] = KeywordOf(std::string_view(text_.data() + token.begin, token.end - token.begin));
-      }
-    }
+    tokens_.Truncate(at + n);
+    keywords_.Truncate(at + n);
     // Copied from blanks made once: bit fields set one token at a time are each read and
     // written back, which costs as much as the lexer's loop.
     static const Place kBlankPlaces[kCutAtOnce] = {};
     static const Gap kBlankGaps[kCutAtOnce] = {};
-    places_.insert(places_.end(), kBlankPlaces, kBlankPlaces + n);
-    gaps_.insert(gaps_.end(), kBlankGaps, kBlankGaps + n);
+    std::copy_n(kBlankPlaces, n, places_.Extend(n));
+    std::copy_n(kBlankGaps, n, gaps_.Extend(n));
     end_ += n;
   }
   return i < end_;
@@ -49,13 +44,10 @@ void TokenWindow::Release(size_t i) {
   released_ = i;
   const size_t released = i - base_;
   if (released < kReuseAt || 2 * released < tokens_.size()) return;
-  const auto drop = [released](auto& list) {
-    list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(released));
-  };
-  drop(tokens_);
-  drop(keywords_);
-  drop(places_);
-  drop(gaps_);
+  tokens_.DropFront(released);
+  keywords_.DropFront(released);
+  places_.DropFront(released);
+  gaps_.DropFront(released);
   base_ = i;
 }
 

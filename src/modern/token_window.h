@@ -8,10 +8,13 @@
 // told exist (Has) and that have not been given back (Release).
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <string_view>
-#include <vector>
+#include <type_traits>
 
 #include "modern/keywords.h"
 #include "modern/lexer.h"
@@ -43,6 +46,55 @@ struct Gap {
   uint8_t unused : 5 = 0;
 };
 static_assert(sizeof(Gap) == 4);
+
+// A list of records that grows without giving the records it adds a value: the lexer
+// writes every token and keyword as it cuts them, and a list that gave them a value first
+// would write each twice.
+template <typename T>
+class Records {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+ public:
+  Records() = default;
+  ~Records() { ::operator delete(data_); }
+  Records(const Records&) = delete;
+  Records& operator=(const Records&) = delete;
+
+  size_t size() const { return size_; }
+  T* data() { return data_; }
+  const T* data() const { return data_; }
+  T& operator[](size_t k) { return data_[k]; }
+  const T& operator[](size_t k) const { return data_[k]; }
+
+  // Adds n records, their values left to the caller; where they start.
+  T* Extend(size_t n) {
+    if (n > capacity_ - size_) Grow(size_ + n);
+    T* const added = data_ + size_;
+    size_ += n;
+    return added;
+  }
+  // Keeps only the first n records.
+  void Truncate(size_t n) { size_ = std::min(size_, n); }
+  // Drops the first n records.
+  void DropFront(size_t n) {
+    std::memmove(data_, data_ + n, (size_ - n) * sizeof(T));
+    size_ -= n;
+  }
+
+ private:
+  void Grow(size_t least) {
+    const size_t capacity = std::max(2 * capacity_, least);
+    T* const data = static_cast<T*>(::operator new(capacity * sizeof(T)));
+    if (size_ > 0) std::memcpy(data, data_, size_ * sizeof(T));
+    ::operator delete(data_);
+    data_ = data;
+    capacity_ = capacity;
+  }
+
+  T* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
 
 class TokenWindow {
  public:
@@ -115,10 +167,10 @@ class TokenWindow {
   // Tokens base_ .. end_ - 1, each list for what a stage asks of them: the lexer cuts its
   // tokens into their own list in place, and a stage that asks for one thing of a token
   // finds the same of the next tokens beside it.
-  std::vector<Token> tokens_;
-  std::vector<Kw> keywords_;
-  std::vector<Place> places_;
-  std::vector<Gap> gaps_;
+  Records<Token> tokens_;
+  Records<Kw> keywords_;
+  Records<Place> places_;
+  Records<Gap> gaps_;
   size_t base_ = 0;      // the token in slot 0
   size_t released_ = 0;  // the first token not given back
   size_t end_ = 0;
