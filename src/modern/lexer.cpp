@@ -171,12 +171,11 @@ class Scanner {
     return p;
   }
 
-  // Reads as if the token just cut had not been: only the tokens that CutOther cuts change
-  // the reading of { } comments or the lines counted, so only theirs are kept to go back to.
+  // Reads as if the token just cut had not been: only the tokens that CutOther scans may
+  // change the reading of { } comments, so only theirs are kept to go back to.
   void TakeBack(const Token& token) {
     if (before_.begin != token.begin) return;
     nested_ = before_.nested;
-    line_ = before_.line;
   }
 
   // The end of the number whose first digit is at p, when it is a whole number, or null
@@ -186,40 +185,56 @@ class Scanner {
     return p < End() && (*p == '.' || (*p | 0x20) == 'e') ? nullptr : p;
   }
 
-  // Any other token, counting the line ends it holds; where it ends.
+  // Any other token, and whether it holds a line break; where it ends.
   [[gnu::noinline]] const char* CutOther(Token& token) {
+    const char* const begin = text_.data() + token.begin;
+    if (const char* const end = PlainCommentEnd(begin, token.spansLines)) {
+      token.kind = TokenKind::Comment;
+      return end;
+    }
     pos_ = token.begin;
-    before_ = {token.begin, nested_, line_};
-    const uint32_t firstLine = line_;
+    before_ = {token.begin, nested_};
     token.kind = ScanToken();
     if (token.kind == TokenKind::String || token.kind == TokenKind::CharCode) token.kind = ScanStringPieces(token.kind);
     if (token.kind == TokenKind::Directive) FollowMode(token.begin);
-    token.spansLines = line_ != firstLine;
-    return text_.data() + pos_;
+    const char* const end = text_.data() + pos_;
+    token.spansLines = CanHoldLineBreak(token.kind) && HoldsLineBreak(begin, end);
+    return end;
+  }
+
+  // The end of a comment at p that reads the same however { } comments read, and changes
+  // nothing after it: a // comment, or a { } comment with no other { before its }. Null for
+  // any other token. Comments are many in most texts, and long: they are looked at only for
+  // their ends and their line breaks.
+  const char* PlainCommentEnd(const char* p, bool& spansLines) const {
+    const size_t rest = static_cast<size_t>(End() - p);
+    if (rest < 2) return nullptr;
+    if (p[0] == '/' && p[1] == '/') {
+      spansLines = false;
+      return text_.data() + LineEndFrom(static_cast<size_t>(p - text_.data()));
+    }
+    if (p[0] != '{' || p[1] == '$') return nullptr;
+    const auto* const close = static_cast<const char*>(std::memchr(p + 1, '}', rest - 1));
+    if (close == nullptr || (nested_ && std::memchr(p + 1, '{', static_cast<size_t>(close - p - 1)) != nullptr)) {
+      return nullptr;
+    }
+    spansLines = HoldsLineBreak(p + 1, close);
+    return close + 1;
+  }
+
+  // Only comments, directives and strings may hold a line break.
+  static bool CanHoldLineBreak(TokenKind kind) {
+    return kind == TokenKind::Comment || kind == TokenKind::Directive || kind == TokenKind::String;
+  }
+  static bool HoldsLineBreak(const char* from, const char* to) {
+    const auto n = static_cast<size_t>(to - from);
+    return std::memchr(from, '\n', n) != nullptr || std::memchr(from, '\r', n) != nullptr;
   }
 
  private:
   unsigned char At(size_t i) const { return i < text_.size() ? static_cast<unsigned char>(text_[i]) : 0; }
   bool Has(size_t i) const { return i < text_.size(); }
 
-  // Moves over one byte, counting the lines (CR LF is one line end).
-  void Step() {
-    const unsigned char c = At(pos_);
-    if (c == '\n' || (c == '\r' && At(pos_ + 1) != '\n')) ++line_;
-    ++pos_;
-  }
-
-  // Moves to stop, counting the line ends on the way: comments, a large part of many texts,
-  // are looked at only for their ends and their line ends.
-  void MoveTo(size_t stop) {
-    const char* const from = text_.data() + pos_;
-    const char* const to = text_.data() + stop;
-    line_ += static_cast<uint32_t>(std::count(from, to, '\n'));
-    for (const char* cr = from; (cr = static_cast<const char*>(std::memchr(cr, '\r', to - cr))) != nullptr; ++cr) {
-      if (At(cr - text_.data() + 1) != '\n') ++line_;  // CR LF is counted at its LF
-    }
-    pos_ = stop;
-  }
 
   // Moves over the bytes of a class: the loop that most bytes of a text go through.
   template <CharClass part>
@@ -329,7 +344,9 @@ class Scanner {
   }
 
   // {$mode delphi} and {$mode tp} read { } comments without nesting; fpc's own modes nest them.
+  // Blanks and case do not count: {$ MODE Delphi} sets it too.
   void FollowMode(size_t begin) {
+    if (!IsModeDirective(begin)) return;
     std::string body;
     for (size_t i = begin; i < pos_ && body.size() < 40; ++i) {
       const char c = text_[i];
@@ -338,6 +355,15 @@ class Scanner {
     if (!body.starts_with("{$MODE")) return;
     const std::string_view mode = std::string_view(body).substr(6);
     nested_ = mode.starts_with("FPC") || mode.starts_with("OBJFPC");
+  }
+
+  // Whether the directive at begin starts with {$ and then, after blanks, an M: most
+  // directives are no {$mode} and are so told at once.
+  bool IsModeDirective(size_t begin) const {
+    if (At(begin) != '{') return false;
+    size_t i = begin + 2;  // after the $
+    while (i < pos_ && (At(i) == ' ' || At(i) == '\t')) ++i;
+    return i < pos_ && (At(i) | 0x20) == 'm';
   }
 
   // 12, 1.5, 1.5e-3, 2e10; "1..5" is a number, a range and a number.
@@ -362,7 +388,7 @@ class Scanner {
   TokenKind ScanUntil(size_t openerLength, const char* closer, bool directive) {
     const size_t closerLength = std::strlen(closer);
     const size_t found = text_.find(closer, pos_ + openerLength);
-    MoveTo(found == std::string_view::npos ? text_.size() : found + closerLength);
+    pos_ = found == std::string_view::npos ? text_.size() : found + closerLength;
     return directive ? TokenKind::Directive : TokenKind::Comment;
   }
 
@@ -374,7 +400,7 @@ class Scanner {
       const char c = text_[i];
       if (c == '{') ++depth;
       if (c == '}' && --depth == 0) {
-        MoveTo(i + 1);
+        pos_ = (i + 1);
         return TokenKind::Comment;
       }
     }
@@ -383,7 +409,7 @@ class Scanner {
       nested_ = false;
       return ScanUntil(1, "}", false);
     }
-    MoveTo(text_.size());
+    pos_ = text_.size();
     return TokenKind::Comment;
   }
 
@@ -427,7 +453,7 @@ class Scanner {
       } else if (c != ' ' && c != '\t') {
         lineStart = false;
       }
-      Step();
+      ++pos_;
     }
     return TokenKind::String;
   }
@@ -436,11 +462,9 @@ class Scanner {
   bool nested_;  // fpc's default mode nests { } comments
   bool wholeText_;  // the text is a whole source (see LexSource)
   size_t pos_ = 0;
-  uint32_t line_ = 1;  // counts the line breaks inside tokens, which make a token span lines
   struct {
-    uint32_t begin = UINT32_MAX;  // the last token that CutOther cut
-    bool nested = true;           // nested_ and line_ before it
-    uint32_t line = 1;
+    uint32_t begin = UINT32_MAX;  // the last token that CutOther scanned
+    bool nested = true;           // nested_ before it
   } before_;
 };
 
