@@ -2,8 +2,13 @@
 // a batch ends where it is asked to, and the reading goes on from there as if it had not.
 #include "modern/lexer.h"
 
+#include "modern/keywords.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +58,79 @@ TEST(TokenReaderTest, CountEndsTheBatch) {
   EXPECT_EQ(reader.Offset(), 3u);
   ASSERT_EQ(reader.Read(cut, 2, kText.size()), 1u);
   EXPECT_EQ(kText.substr(cut[0].begin, cut[0].end - cut[0].begin), "c");
+}
+
+// Comments are cut at their ends, found apart from the general scan: nested or not, with or
+// without a line break, and open at the end of the text.
+TEST(LexerTest, CommentsEndAndSpanLinesAsTheyRead) {
+  struct Case {
+    std::string_view text;
+    bool nestBraces;
+    std::string_view first;  // the first token's text
+    TokenKind kind;
+    bool spansLines;
+  };
+  const Case kCases[] = {
+      {"// a { b\r\nx", true, "// a { b", TokenKind::Comment, false},
+      {"//\nx", true, "//", TokenKind::Comment, false},
+      {"// a", true, "// a", TokenKind::Comment, false},
+      {"{ a } b }", true, "{ a }", TokenKind::Comment, false},
+      {"{ a { b } c } d", true, "{ a { b } c }", TokenKind::Comment, false},
+      {"{ a { b } c } d", false, "{ a { b }", TokenKind::Comment, false},
+      {"{}x", true, "{}", TokenKind::Comment, false},
+      {"{ a\n b }", true, "{ a\n b }", TokenKind::Comment, true},
+      {"{ a\r b }", true, "{ a\r b }", TokenKind::Comment, true},
+      {"{ a\r\n{ b }\n}", true, "{ a\r\n{ b }\n}", TokenKind::Comment, true},
+      {"{ a", true, "{ a", TokenKind::Comment, false},
+      {"{", true, "{", TokenKind::Comment, false},
+      {"{ a\n", true, "{ a\n", TokenKind::Comment, true},
+      {"{$i a\n}", true, "{$i a\n}", TokenKind::Directive, true},
+      {"(* a\n*)", true, "(* a\n*)", TokenKind::Comment, true},
+      {"'a'#13'b' c", true, "'a'#13'b'", TokenKind::String, false},
+      {"'''\n a\n ''' c", true, "'''\n a\n '''", TokenKind::String, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    const std::vector<Token> tokens = Lex(c.text, c.nestBraces);
+    ASSERT_FALSE(tokens.empty());
+    EXPECT_EQ(c.text.substr(tokens[0].begin, tokens[0].end - tokens[0].begin), c.first);
+    EXPECT_EQ(tokens[0].kind, c.kind);
+    EXPECT_EQ(tokens[0].spansLines, c.spansLines);
+  }
+}
+
+// {$mode} changes how { } comments read after it, however it is spaced or spelt; other
+// directives, and one that only starts like it, do not.
+TEST(LexerTest, ModeDirectivesSetTheNesting) {
+  struct Case {
+    std::string_view directive;
+    bool nests;
+  };
+  const Case kCases[] = {
+      {"{$mode delphi}", false}, {"{$MODE TP}", false},   {"{$ mode\tdelphi}", false}, {"{$mode objfpc}", true},
+      {"{$Mode FPC}", true},     {"{$i mode.inc}", true}, {"{$modeswitch x}", false},  {"(*$mode delphi*)", true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.directive);
+    const std::string text = "{$mode fpc}" + std::string(c.directive) + " { a { b } c } d";
+    const std::vector<Token> tokens = LexSource(text);
+    ASSERT_GE(tokens.size(), 3u);
+    const std::string_view comment = std::string_view(text).substr(tokens[2].begin, tokens[2].end - tokens[2].begin);
+    EXPECT_EQ(comment, c.nests ? "{ a { b } c }" : "{ a { b }");
+  }
+}
+
+// The window's reading tells each word's keyword at its token and leaves the others as set.
+TEST(TokenReaderTest, KeywordsOfWordsAreToldAsCut) {
+  constexpr std::string_view kText = "begin x := 'end' {end} End; Strict_ &begin";
+  TokenReader reader(kText, true, true);
+  Token cut[16];
+  Kw keywords[16];
+  std::fill(std::begin(keywords), std::end(keywords), Kw::Directive);
+  ASSERT_EQ(reader.Read(cut, keywords, 16), 9u);
+  const std::vector<Kw> expected = {Kw::Begin, Kw::None, Kw::Directive, Kw::Directive, Kw::Directive,
+                                    Kw::End, Kw::Directive, Kw::None, Kw::Directive};
+  EXPECT_EQ(std::vector<Kw>(keywords, keywords + 9), expected);
 }
 
 }  // namespace
