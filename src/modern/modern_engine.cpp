@@ -77,7 +77,7 @@ class Pipeline {
     }
     // The line's tokens stand together in the window, and go to the check at once.
     if (end > lineStart_) check_.Expect(&tokens_[lineStart_], end - lineStart_);
-    for (size_t k = lineStart_; k < end; ++k) writer_.Write(k);
+    writer_.Write(lineStart_, end);
     lineStart_ = end;
   }
 

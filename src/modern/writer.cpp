@@ -2,6 +2,9 @@
 #include "modern/writer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -117,22 +120,45 @@ ListedSpellings::ListedSpellings(const std::vector<std::string>& entries) {
 
 namespace {
 
-bool IsOneWord(Kw keyword) { return keyword != Kw::None && keyword != Kw::Directive; }
+// A word in one number, for a short word all of its bytes: those below eight bytes as
+// ShortChunk gives them, and the first eight of a longer one.
+uint64_t HeadOf(const char* p, size_t n) { return n < 8 ? ShortChunk(p, n) : Load8(p); }
 
 }  // namespace
 
-std::string_view Spelling::Spell(std::string_view word, Kw keyword) {
-  if (!IsOneWord(keyword)) {
-    const size_t slot = (word.size() * 31 + static_cast<unsigned char>(word.front()) * 7 +
-                         static_cast<unsigned char>(word.back())) & (kRecent - 1);
-    Recent& recent = recent_[slot];
-    if (recent.size == word.size() && SameBytes(recent.word, word.data(), word.size())) return recent.spelling;
-    recent = Recent{word.data(), word.size(), LookUp(word, keyword)};
+// The slot of a word among the recent ones, from the number that holds its first bytes.
+size_t Spelling::RecentSlot(uint64_t head, size_t size) {
+  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+  return static_cast<size_t>(((head + size) * kMultiplier) >> 56) & (kRecent - 1);
+}
+
+inline const char* Spelling::SpellingOf(const char* word, size_t size, Kw keyword) {
+  if (const char* spelt = byKeyword_[static_cast<size_t>(keyword)]) return spelt;
+  if (keyword != Kw::None) return SpellKeyword(word, size, keyword);
+  const uint64_t head = HeadOf(word, size);
+  const Recent& recent = recent_[RecentSlot(head, size)];
+  if (recent.size == size && recent.head == head &&
+      (size <= 8 || (Load8(word + size - 8) == recent.tail && (size <= 16 || SameLongBytes(recent.word, word, size))))) {
     return recent.spelling;
   }
-  std::string_view& spelling = byKeyword_[static_cast<size_t>(keyword)];
-  if (spelling.empty()) spelling = LookUp(word, keyword);
-  return spelling;
+  return SpellName(word, size, head);
+}
+
+const char* Spelling::SpellKeyword(const char* word, size_t size, Kw keyword) {
+  const char* spelt = LookUp(std::string_view(word, size), keyword).data();
+  if (keyword != Kw::Directive) byKeyword_[static_cast<size_t>(keyword)] = spelt;
+  return spelt;
+}
+
+const char* Spelling::SpellName(const char* word, size_t size, uint64_t head) {
+  const char* spelt = LookUp(std::string_view(word, size), Kw::None).data();
+  const uint64_t tail = size > 8 ? Load8(word + size - 8) : 0;
+  recent_[RecentSlot(head, size)] = Recent{head, tail, word, spelt, static_cast<uint32_t>(size)};
+  return spelt;
+}
+
+std::string_view Spelling::Spell(std::string_view word, Kw keyword) {
+  return std::string_view(SpellingOf(word.data(), word.size(), keyword), word.size());
 }
 
 // A word met before is answered by the text's own table alone, which holds the words list's
@@ -152,7 +178,7 @@ std::string_view Spelling::LookUp(std::string_view word, Kw keyword) {
 
 // A keyword with a spelling has been met, and so is known.
 std::string_view Spelling::Keep(std::string_view word, Kw keyword) {
-  if (!IsOneWord(keyword) || byKeyword_[static_cast<size_t>(keyword)].empty()) KeepBy(word);
+  if (byKeyword_[static_cast<size_t>(keyword)] == nullptr) KeepBy(word);
   return word;
 }
 
@@ -172,18 +198,49 @@ bool EndsInBlank(const Out& out) {
   return !out.empty() && (out.back() == ' ' || out.back() == '\t');
 }
 
+static_assert(std::endian::native == std::endian::little, "the first byte of a number is its lowest");
+
+// The high bit of every byte of x that is c, and of none below the first: its lowest bit
+// set tells the first (a borrow may mark a byte above it as well).
+constexpr uint64_t BytesOf(uint64_t x, char c) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  const uint64_t zeroWhereC = x ^ (kOnes * static_cast<unsigned char>(c));
+  return (zeroWhereC - kOnes) & ~zeroWhereC & kHighBits;
+}
+
+// The offset of the first CR or LF of text from `from` on, or text.size(): eight bytes
+// looked at at once, the last eight of the text overlapping those before them.
+size_t LineEndFrom(std::string_view text, size_t from) {
+  const char* p = text.data();
+  const size_t n = text.size();
+  size_t i = from;
+  if (n - i >= 8) {
+    for (;; i += 8) {
+      if (n - i < 8) i = n - 8;  // the bytes before i, looked at already, hold neither
+      const uint64_t x = Load8(p + i);
+      if (const uint64_t found = BytesOf(x, '\n') | BytesOf(x, '\r')) {
+        return i + static_cast<size_t>(std::countr_zero(found)) / 8;
+      }
+      if (i + 8 == n) return n;
+    }
+  }
+  for (; i < n; ++i) {
+    if (p[i] == '\r' || p[i] == '\n') return i;
+  }
+  return n;
+}
+
 // Text with its line ends (CR LF, CR, LF) as lineEnd; trimmed: without blanks before them.
-// The runs between line ends go in whole: comments and verbatim text are a large part of
-// many sources.
+// The runs between line ends go in whole, found eight bytes at a time: comments and
+// verbatim text are a large part of many sources.
 template <typename Out>
 void AppendWithLineEnds(Out& out, std::string_view text, std::string_view lineEnd, bool trimmed = false) {
   size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\r' && c != '\n') continue;
+  for (size_t i = LineEndFrom(text, 0); i < text.size(); i = LineEndFrom(text, start)) {
     out.append(text.substr(start, i - start));
     while (trimmed && EndsInBlank(out)) out.pop_back();
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     out += lineEnd;
     start = i + 1;
   }
@@ -232,44 +289,74 @@ void HandOnLines(WrittenText& out, const TextPieces& handOn) {
 constexpr char kBlanks[WrittenText::kSpare + 1] = "                                ";
 
 // A token's bytes at to: where they end. Most tokens are short, and copied so without a
-// call; the room holds spare bytes past them.
-char* PutShort(char* to, std::string_view bytes) {
-  const size_t n = bytes.size();
-  const char* from = bytes.data();
-  if (n >= 8 && n <= 16) {
-    uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
-  } else if (n >= 4 && n < 8) {
-    uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
+// call, with two copies of fixed size that overlap; the room holds spare bytes past them.
+char* PutShort(char* to, const char* from, size_t n) {
+  if (n >= 8) {
+    if (n <= 16) {
+      const uint64_t head = Load8(from);
+      const uint64_t tail = Load8(from + n - 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + n - 8, &tail, 8);
+    } else {
+      std::memcpy(to, from, n);
+    }
+  } else if (n >= 4) {
+    const uint32_t head = Load4(from);
+    const uint32_t tail = Load4(from + n - 4);
     std::memcpy(to, &head, 4);
     std::memcpy(to + n - 4, &tail, 4);
-  } else if (n < 4) {
-    for (size_t k = 0; k < n; ++k) to[k] = from[k];
-  } else {
-    std::memcpy(to, from, n);
+  } else if (n >= 2) {
+    uint16_t head, tail;
+    std::memcpy(&head, from, 2);
+    std::memcpy(&tail, from + n - 2, 2);
+    std::memcpy(to, &head, 2);
+    std::memcpy(to + n - 2, &tail, 2);
+  } else if (n == 1) {
+    to[0] = from[0];
   }
   return to + n;
 }
+
+// A gap's fields, of the number it is read as once: the bit-fields are laid out from the
+// lowest bit up (the constructor asserts it, since std::bit_cast of them is no constant).
+constexpr uint32_t kSpacesBits = 0xFFFF;
+constexpr uint32_t kNewlinesBits = 0xFF0000;
+constexpr int kNewlinesShift = 16;
+constexpr uint32_t kVerbatimBit = 1u << 24;
+constexpr uint32_t kKeepSpellingBit = 1u << 26;
+
+bool IsCommentKind(TokenKind kind) { return kind == TokenKind::Comment || kind == TokenKind::Directive; }
 
 }  // namespace
 
 Writer::Writer(TokenWindow& tokens, Spelling& spelling, std::string_view lineEnd, TextPieces handOn)
     : tokens_(tokens), text_(tokens.text()), spelling_(spelling), lineEnd_(lineEnd),
       handOn_(std::move(handOn)) {
-  lineEnds_.append(lineEnd).append(lineEnd);
+  size_t breaks = 0;  // the line ends that lineEnds_ holds
+  if (!lineEnd.empty()) {
+    for (; lineEndsHeld_ + lineEnd.size() <= kLineEndBytes; lineEndsHeld_ += lineEnd.size()) {
+      std::memcpy(lineEnds_ + lineEndsHeld_, lineEnd.data(), lineEnd.size());
+      ++breaks;
+    }
+  }
+  // A gap is put apart when it has more blanks than the copy of fixed size holds, or more
+  // line breaks than lineEnds_ holds (counted in powers of two, which its bits tell).
+  unsigned fitting = 1;  // a power of two: gaps of fewer line breaks go in at once
+  while (fitting < 256 && 2 * fitting - 1 <= breaks) fitting *= 2;
+  const auto moreBreaks = static_cast<uint8_t>(~(fitting - 1));
+  apartGaps_ = kMoreBlanks | static_cast<uint32_t>(moreBreaks) << kNewlinesShift | kVerbatimBit;
+  assert(std::bit_cast<uint32_t>(Gap{.spaces = kMoreBlanks, .newlines = moreBreaks, .verbatim = true}) == apartGaps_);
+  assert(std::bit_cast<uint32_t>(Gap{.spaces = 0xFFFF}) == kSpacesBits);
+  assert(std::bit_cast<uint32_t>(Gap{.newlines = 0xFF}) == kNewlinesBits);
+  assert(std::bit_cast<uint32_t>(Gap{.keepSpelling = true}) == kKeepSpellingBit);
   out_.Room(kPieceSize + kPieceSize / 4);
 }
 
-char* Writer::PutGap(char* to, const Gap& gap) const {
+char* Writer::PutGap(char* to, Gap gap) const {
   if (gap.newlines > 0) {
     const size_t breaks = gap.newlines * lineEnd_.size();
-    if (breaks <= lineEnds_.size()) {
-      std::memcpy(to, lineEnds_.data(), breaks);
+    if (breaks <= lineEndsHeld_) {
+      std::memcpy(to, lineEnds_, kLineEndBytes);  // the bytes past the breaks are spare room
       to += breaks;
     } else {
       for (int n = 0; n < gap.newlines; ++n) to = std::copy(lineEnd_.begin(), lineEnd_.end(), to);
@@ -281,16 +368,6 @@ char* Writer::PutGap(char* to, const Gap& gap) const {
     std::memset(to, ' ', gap.spaces);
   }
   return to + gap.spaces;
-}
-
-// A word's spelling has its bytes apart from case, so the room is known before it is spelt.
-void Writer::WritePlain(const Token& t, const Gap& gap, Kw keyword) {
-  const std::string_view word(text_.data() + t.begin, t.end - t.begin);
-  char* to = PutGap(out_.Room(gap.newlines * lineEnd_.size() + gap.spaces + word.size()), gap);
-  const std::string_view spelt = t.kind != TokenKind::Word ? word
-                                 : gap.keepSpelling        ? spelling_.Keep(word, keyword)
-                                                           : spelling_.Spell(word, keyword);
-  out_.EndAt(PutShort(to, spelt));
 }
 
 // Comments are written as they stand, apart from their line ends and the blanks before them.
@@ -319,22 +396,83 @@ void Writer::WriteVerbatim(size_t i) {
 }
 
 // The text is handed on whenever it grows past a piece, before the next token's gap.
-void Writer::Write(size_t i) {
+void Writer::HandOnIfFull() {
   if (out_.size() >= handOnAt_) {
     HandOnLines(out_, handOn_);
     // A line longer than a piece is looked through again only when it has doubled.
     handOnAt_ = std::max(kPieceSize, 2 * out_.size());
   }
+}
+
+char* Writer::MakeRoom(char* to, size_t n) {
+  out_.EndAt(to);
+  HandOnIfFull();
+  return out_.Room(n);
+}
+
+char* Writer::WriteApart(char* to, size_t i) {
+  out_.EndAt(to);
+  HandOnIfFull();
   const Token& t = tokens_[i];
   const Gap& gap = tokens_.GapAt(i);
   if (gap.verbatim) {
     WriteVerbatim(i);
-  } else if (t.kind == TokenKind::Comment || t.kind == TokenKind::Directive) {
+  } else if (IsCommentKind(t.kind)) {
     WriteComment(t, gap);
   } else {
-    WritePlain(t, gap, tokens_.KeywordAt(i));
+    const size_t size = t.end - t.begin;
+    char* at = PutGap(out_.Room(gap.newlines * lineEnd_.size() + gap.spaces + size), gap);
+    out_.EndAt(PutShort(at, Spelt(t, gap.keepSpelling, i), size));
   }
-  last_ = i;
+  return out_.End();
+}
+
+inline const char* Writer::Spelt(const Token& t, bool keepsSpelling, size_t i) {
+  const char* word = text_.data() + t.begin;
+  if (t.kind != TokenKind::Word) return word;
+  const size_t size = t.end - t.begin;
+  const Kw keyword = tokens_.KeywordAt(i);
+  if (keepsSpelling) {
+    spelling_.Keep(std::string_view(word, size), keyword);
+    return word;
+  }
+  return spelling_.SpellingOf(word, size, keyword);
+}
+
+// The tokens of a line are read through pointers kept over it, and their bytes put through
+// one kept at the end of the text: the room is looked at once for each token, against an
+// end that is also where a full piece is handed on, and is made anew only there. A plain
+// token's gap goes in with two copies of fixed size, of the line ends and of the blanks,
+// each past the other's end, and the token after it.
+void Writer::Write(size_t begin, size_t end) {
+  if (begin == end) return;
+  const Token* t = &tokens_[begin];
+  const Gap* gap = &tokens_.GapAt(begin);
+  const Gap* const gapsEnd = gap + (end - begin);
+  char* to = out_.End();
+  const char* stop = out_.RoomEnd(handOnAt_);
+  for (; gap != gapsEnd; ++gap, ++t) {
+    const uint32_t bits = std::bit_cast<uint32_t>(*gap);
+    const TokenKind kind = t->kind;
+    if ((bits & apartGaps_) != 0 || IsCommentKind(kind)) {
+      to = WriteApart(to, begin + static_cast<size_t>(gap - &tokens_.GapAt(begin)));
+      stop = out_.RoomEnd(handOnAt_);
+      continue;
+    }
+    const size_t size = t->end - t->begin;
+    if (static_cast<std::ptrdiff_t>(size + kMostGap) >= stop - to) {
+      to = MakeRoom(to, size + kMostGap);
+      stop = out_.RoomEnd(handOnAt_);
+    }
+    const char* from = Spelt(*t, (bits & kKeepSpellingBit) != 0, begin + static_cast<size_t>(gap - &tokens_.GapAt(begin)));
+    std::memcpy(to, lineEnds_, kLineEndBytes);
+    to += ((bits & kNewlinesBits) >> kNewlinesShift) * lineEnd_.size();
+    std::memcpy(to, kBlanks, kMostBlanks);
+    to += bits & kSpacesBits;
+    to = PutShort(to, from, size);
+  }
+  out_.EndAt(to);
+  last_ = end - 1;
   wrote_ = true;
 }
 

@@ -7,6 +7,7 @@
 // exactly as they stand. Every line ends with the line end given, and no line ends in blanks.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -67,7 +68,10 @@ class ListedSpellings {
 // not copies: the list and the text whose words it spells must outlive it.
 class Spelling {
  public:
-  explicit Spelling(const ListedSpellings& listed) : listed_(listed) {}
+  // The recent words start empty by their sizes alone: a run makes one for every text.
+  explicit Spelling(const ListedSpellings& listed) : listed_(listed) {
+    for (Recent& recent : recent_) recent.size = 0;
+  }
   // word: a view of the text, which stays its spelling when it is the first occurrence;
   // keyword: KeywordOf(word), which the token window holds for every word.
   std::string_view Spell(std::string_view word, Kw keyword);
@@ -76,22 +80,35 @@ class Spelling {
   std::string_view Keep(std::string_view word, Kw keyword);
 
  private:
+  friend class Writer;
   static constexpr size_t kKeywords = static_cast<size_t>(Kw::Directive) + 1;
+  // Spell's answer, its bytes only: a keyword met before or a word spelt a short while
+  // before is found without a call or a hash.
+  const char* SpellingOf(const char* word, size_t size, Kw keyword);
+  const char* SpellKeyword(const char* word, size_t size, Kw keyword);
+  // A word that is no keyword, not among the recent ones; head: HeadOf(word).
+  const char* SpellName(const char* word, size_t size, uint64_t head);
   std::string_view LookUp(std::string_view word, Kw keyword);
   void KeepBy(std::string_view word);
 
   const ListedSpellings& listed_;
   // The spelling given to each keyword but Kw::Directive (which stands for many words),
   // once it is met: a keyword is one word whatever its case, and so spelt without a hash.
-  std::string_view byKeyword_[kKeywords];
-  // The words spelt last, by their size and ends: a word of a text is most often one met a
-  // short while before, and is then found without a hash.
+  // Null until then, and for Kw::None and Kw::Directive.
+  const char* byKeyword_[kKeywords] = {};
+  // The words spelt last that are no keywords, by their first bytes: a word of a text is
+  // most often one met a short while before, and is then found without a hash. A word is
+  // compared with the numbers of its first and last eight bytes held here, and only a word
+  // longer than sixteen bytes with its text.
   struct Recent {
-    const char* word = nullptr;
-    size_t size = 0;
-    std::string_view spelling;
+    uint64_t head;  // HeadOf the word
+    uint64_t tail;  // its last eight bytes, when it has more than eight
+    const char* word;
+    const char* spelling;
+    uint32_t size;  // 0: no word
   };
   static constexpr size_t kRecent = 256;
+  static size_t RecentSlot(uint64_t head, size_t size);
   Recent recent_[kRecent];
   NoCaseTable known_;  // the words met so far, with the spelling they were given
   std::deque<std::string> lowercase_;  // the spellings of the reserved words met, which the text lacks
@@ -117,9 +134,14 @@ class WrittenText {
     if (capacity_ - size_ < n + kSpare) Grow(n + kSpare);
     return data_.get() + size_;
   }
+  // Where bytes may be put up to with kSpare to spare past them, in the room made last;
+  // at: the offset of the text to stop at when it is earlier.
+  const char* RoomEnd(size_t at) const { return data_.get() + std::min(capacity_ - kSpare, at); }
   // The text now ends at end, in the room made last.
   void EndAt(const char* end) { size_ = static_cast<size_t>(end - data_.get()); }
 
+  // Where the text ends.
+  char* End() const { return data_.get() + size_; }
   std::string_view View() const { return std::string_view(data_.get(), size_); }
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -151,9 +173,9 @@ class Writer {
  public:
   // The spelling and the text of the window's tokens must outlive the writer.
   Writer(TokenWindow& tokens, Spelling& spelling, std::string_view lineEnd, TextPieces handOn);
-  // Token i, after token i - 1, with its gap laid out and its line broken; token i - 1
-  // must still be held.
-  void Write(size_t i);
+  // Tokens begin .. end - 1, after token begin - 1, with their gaps laid out and their
+  // line broken; token begin - 1 must still be held.
+  void Write(size_t begin, size_t end);
   // After the last token: the end of the text, and the rest handed on.
   void Finish();
 
@@ -161,21 +183,41 @@ class Writer {
   // The text is handed on once this much is written.
   static constexpr size_t kPieceSize = 64 * 1024;
 
-  // The whitespace and the bytes of a token that neither passes through as it stands nor is
-  // a comment: most tokens.
-  void WritePlain(const Token& t, const Gap& gap, Kw keyword);
+  // The blanks of a gap between tokens go in with one copy of fixed size, of kMostBlanks
+  // (the blanks that the room to spare holds):
+  // a gap with any of the bits of kMoreBlanks is put apart. With its line breaks, a gap
+  // put at once takes up to kMostGap bytes.
+  static constexpr size_t kMostBlanks = WrittenText::kSpare;
+  static constexpr uint16_t kMoreBlanks = static_cast<uint16_t>(~(kMostBlanks - 1));
+  static constexpr size_t kLineEndBytes = 16;
+  static constexpr size_t kMostGap = kLineEndBytes + kMostBlanks;
+
+  // The written text ends at to; token i, which is a comment, passes through or has a gap
+  // too large to be put at once, goes after it, once the lines written are handed on if a
+  // piece is full. Where the text ends then.
+  char* WriteApart(char* to, size_t i);
+  // The bytes that token i, t, is written in: a word's spelling has as many as the word.
+  const char* Spelt(const Token& t, bool keepsSpelling, size_t i);
   void WriteComment(const Token& t, const Gap& gap);
   // Token i and the whitespace before it as they stand, apart from the line ends.
   void WriteVerbatim(size_t i);
+  // The written text ends at to: the lines written are handed on if a piece is full, and
+  // room is made for n bytes; where they go.
+  char* MakeRoom(char* to, size_t n);
+  void HandOnIfFull();
   // The line breaks and blanks of gap, at to: where they end.
-  char* PutGap(char* to, const Gap& gap) const;
+  char* PutGap(char* to, Gap gap) const;
 
   TokenWindow& tokens_;
   std::string_view text_;
   Spelling& spelling_;
   std::string_view lineEnd_;
   TextPieces handOn_;
-  std::string lineEnds_;  // the line end twice: the line breaks of any gap, in one copy
+  // The line end over and over: the line breaks of a gap (at most two) go in with one copy
+  // of fixed size.
+  char lineEnds_[kLineEndBytes] = {};
+  size_t lineEndsHeld_ = 0;  // the bytes of the whole line ends in lineEnds_
+  uint32_t apartGaps_ = 0;   // the bits of a gap (as a number) that put its token apart
   WrittenText out_;       // written, not yet handed on
   size_t handOnAt_ = kPieceSize;
   size_t last_ = 0;  // the token written last

@@ -1,0 +1,110 @@
+// The writer through the engine: tokens and words of every size, the gaps that go in at
+// once and those too large for it, and comments with their line ends at any offset.
+#include "modern/writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "modern/modern_engine.h"
+
+namespace kolvex::modern {
+namespace {
+
+ModernSettings Fragment(std::string_view lineEnd = "\n") {
+  ModernSettings settings;
+  settings.fragment = true;
+  settings.lineEnd = std::string(lineEnd);
+  return settings;
+}
+
+const ModernLists kNoLists;
+
+std::string Format(std::string_view source, std::string_view lineEnd = "\n") {
+  return FormatModern(source, Fragment(lineEnd), kNoLists).text;
+}
+
+// Names alike in their first bytes, their last or both, of the sizes that are compared in
+// different ways (up to three bytes, up to seven, eight, up to sixteen, more), each spelt
+// as it is first met and told apart from the others.
+TEST(WriterTest, EachWordKeepsTheSpellingItIsFirstMetIn) {
+  const char* const names[] = {
+      "a",  "Ab", "aBc", "AbcD", "abcDefg", "AbcdEfgh", "abcdEfghX", "AbcdefghIjklmnoP", "abcdefghIjklmnoQ",
+      "AbcdefghijklmnoPq", "AbcdefghijklmnoQq", "ABcdefghijklmnopqrstuvwxyZ", "ABcdefghijkXmnopqrstuvwxyZ",
+  };
+  std::string source;
+  std::string formatted;
+  for (const char* name : names) {
+    source += std::string(name) + " := 1;\n";
+    formatted += std::string(name) + " := 1;\n";
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (const char* name : names) {
+      std::string other(name);
+      for (char& c : other) c = static_cast<char>(c ^ 0x20);  // every letter in the other case
+      source += other + " := " + other + ";\n";
+      formatted += std::string(name) + " := " + name + ";\n";
+    }
+  }
+  EXPECT_EQ(Format(source), formatted);
+}
+
+// Strings of every size up to past two copies of sixteen bytes pass through as they stand.
+TEST(WriterTest, TokensOfEverySizeAreWrittenWhole) {
+  std::string source;
+  for (size_t n = 0; n <= 40; ++n) source += "s := '" + std::string(n, 'x') + "';\n";
+  EXPECT_EQ(Format(source), source);
+}
+
+// Indentation deeper than the blanks copied at once, and blank lines in line ends of two
+// bytes; the words after such gaps are spelt as any others.
+TEST(WriterTest, GapsOfManyBlanksAndLineBreaks) {
+  std::string source = "Xy := 1;\n";
+  std::string formatted = source;
+  const int depth = 24;  // 48 blanks at the deepest
+  for (int level = 0; level < depth; ++level) {
+    source += std::string(2 * level, ' ') + (level % 2 == 0 ? "BEGIN\n" : "begin\n");
+    formatted += std::string(2 * level, ' ') + "begin\n";
+  }
+  source += std::string(2 * depth, ' ') + "xY := 1;\n\n" + std::string(2 * depth, ' ') + "y := 2;\n";
+  formatted += std::string(2 * depth, ' ') + "Xy := 1;\n\n" + std::string(2 * depth, ' ') + "y := 2;\n";
+  for (int level = depth - 1; level >= 0; --level) {
+    source += std::string(2 * level, ' ') + "end;\n";
+    formatted += std::string(2 * level, ' ') + "end;\n";
+  }
+  EXPECT_EQ(Format(source), formatted);
+
+  std::string crLf;
+  for (const char c : formatted) crLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_EQ(Format(formatted, "\r\n"), crLf);
+}
+
+// A comment's line ends, of every form, before, inside and after runs of eight bytes and at
+// its end, become the line end given, without the blanks before them.
+TEST(WriterTest, ACommentsLineEndsAtAnyOffset) {
+  struct Case {
+    const char* name;
+    std::string comment;
+    std::string lf;    // as written with LF line ends
+    std::string crLf;  // with CR LF
+  };
+  const Case cases[] = {
+      {"NoLineEnd", "{ abcdefghijklmnopq }", "{ abcdefghijklmnopq }", "{ abcdefghijklmnopq }"},
+      {"LfFirst", "{\nabcdefghij }", "{\nabcdefghij }", "{\r\nabcdefghij }"},
+      {"CrLfInTheFirstEight", "{ ab  \r\ncd }", "{ ab\ncd }", "{ ab\r\ncd }"},
+      {"CrLfAcrossEight", "{ abcde\r\nfghijk }", "{ abcde\nfghijk }", "{ abcde\r\nfghijk }"},
+      {"InTheLastEight", "{ abcdefghijklmn \nop }", "{ abcdefghijklmn\nop }", "{ abcdefghijklmn\r\nop }"},
+      {"InAShortComment", "{a\nb}", "{a\nb}", "{a\r\nb}"},
+      {"Several", "{ a\n\nbcdefghijkl\r\rmn \r\n}", "{ a\n\nbcdefghijkl\n\nmn\n}",
+       "{ a\r\n\r\nbcdefghijkl\r\n\r\nmn\r\n}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Format("x := 1; " + c.comment + "\n"), "x := 1; " + c.lf + "\n");
+    EXPECT_EQ(Format("x := 1; " + c.comment + "\n", "\r\n"), "x := 1; " + c.crLf + "\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace kolvex::modern
