@@ -40,7 +40,7 @@ class Pipeline {
       if (walk_.problem()) break;
       if (walk_.Settled() >= laidOut_ + kLayOutAtOnce) LayOutUpTo(walk_.Settled());
       if (i >= releaseAt) {
-        tokens_.Release(std::min(walk_.Oldest(), lineStart_ == 0 ? 0 : lineStart_ - 1));
+        tokens_.Release(std::min(walk_.Oldest(), written_ == 0 ? 0 : written_ - 1));
         releaseAt = i + 256;
       }
     }
@@ -50,6 +50,7 @@ class Pipeline {
     balanced = walk_.balanced();
     LayOutUpTo(i);
     WriteLine(i, layout_.OpenLineBytes());
+    writer_.Write(written_, i);
     writer_.Finish();
     if (const std::optional<uint32_t> line = check_.Finish()) {
       Problem problem;
@@ -70,20 +71,26 @@ class Pipeline {
   }
 
   // The line from lineStart_ up to end, which starts the next line or ends the text; bytes:
-  // its size as the layout measured it. Most lines fit, and need no look for a break.
+  // its size as the layout measured it. Most lines fit, and need no look for a break. Most
+  // lines are short too: their tokens, final once the line is broken, are written some
+  // lines at a time, so that the writer's cost of starting is spread over many tokens.
   void WriteLine(size_t end, size_t bytes) {
     if (bytes > static_cast<size_t>(settings_.maxLineLength)) {
       BreakLongLine(tokens_, lineStart_, end, settings_.maxLineLength, settings_.tabSize);
     }
     // The line's tokens stand together in the window, and go to the check at once.
     if (end > lineStart_) check_.Expect(&tokens_[lineStart_], end - lineStart_);
-    writer_.Write(lineStart_, end);
     lineStart_ = end;
+    if (end - written_ >= kWrittenAtOnce) {
+      writer_.Write(written_, end);
+      written_ = end;
+    }
   }
 
   // The settled tokens are laid out this many or more at a time: the layout's loop then
   // runs over them without a call for each, and the lines they end are written after.
   static constexpr size_t kLayOutAtOnce = 64;
+  static constexpr size_t kWrittenAtOnce = 64;  // tokens, at least, unless the text ends
 
   const ModernSettings& settings_;
   TokenWindow tokens_;
@@ -93,7 +100,8 @@ class Pipeline {
   TokenCheck check_;
   Writer writer_;
   size_t laidOut_ = 0;    // the tokens with their gaps
-  size_t lineStart_ = 0;  // the first token not written
+  size_t lineStart_ = 0;  // the first token of the line not yet broken
+  size_t written_ = 0;    // the first token not written
 };
 
 std::optional<Problem> RunStages(std::string_view source, const ModernSettings& settings, const PreparedLists& lists,
