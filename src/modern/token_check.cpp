@@ -2,6 +2,7 @@
 #include "modern/token_check.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -106,6 +107,59 @@ bool SameToken(Side source, const Token& a, Side formatted, const Token& b) {
 // a call per token.
 constexpr size_t kReadAtOnce = 512;
 
+bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+
+// The lexer's whitespace (see IsBlank): a blank, or a byte from tab to CR.
+bool IsWhite(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t'; }
+
+// The first byte at or after from that is no whitespace, or the end of the text. Most of
+// what stands between two lines is an indentation of blanks, passed eight at a time.
+size_t FirstNonWhite(std::string_view text, size_t from) {
+  const char* p = text.data() + from;
+  const char* const end = text.data() + text.size();
+  for (; end - p >= 8; p += 8) {
+    const uint64_t notBlank = Load8(p) ^ 0x2020202020202020u;
+    if (notBlank != 0) {
+      p += std::countr_zero(notBlank) / 8;  // the loads are little-endian: the first byte is the lowest
+      break;
+    }
+  }
+  while (p != end && IsWhite(*p)) ++p;
+  return static_cast<size_t>(p - text.data());
+}
+
+// Where the line breaks of a text stand, found by a look for LF and one for CR, each made
+// again only once the reading has passed what it found: a text whose lines end in lone CRs
+// (or that has none) is so looked through once, not once a line.
+class LineBreaks {
+ public:
+  explicit LineBreaks(std::string_view text) : text_(text), lf_(Find('\n', 0)), cr_(Find('\r', 0)) {}
+  // The first CR or LF at or after from; the text's size when there is none.
+  size_t From(size_t from) {
+    if (lf_ < from) lf_ = Find('\n', from);
+    if (cr_ < from) cr_ = Find('\r', from);
+    return std::min(lf_, cr_);
+  }
+
+ private:
+  size_t Find(char c, size_t from) const {
+    const void* const found = std::memchr(text_.data() + from, c, text_.size() - from);
+    return found == nullptr ? text_.size() : static_cast<size_t>(static_cast<const char*>(found) - text_.data());
+  }
+
+  std::string_view text_;
+  size_t lf_;
+  size_t cr_;
+};
+
+// Whether a directive may be a {$mode}, which changes how { } comments read after it: one
+// whose name, after any blanks, starts with an M, in either form of directive.
+bool MaySetMode(std::string_view text, const Token& directive) {
+  size_t at = directive.begin + (text[directive.begin] == '{' ? 2 : 3);  // past {$ or (*$
+  while (at < directive.end && (text[at] == ' ' || text[at] == '\t')) ++at;
+  return at >= directive.end || (text[at] | 0x20) == 'm';
+}
+
 }  // namespace
 
 HeldTokens::~HeldTokens() { std::allocator<Token>().deallocate(tokens_, room_); }
@@ -167,21 +221,40 @@ uint32_t TokenCheck::LineOf(const Token& sourceToken) const { return LineAt(sour
 // closers. So the tokens up to the last line break of pending_ are final, and the rest
 // is kept for the next piece, with the reading of { } comments as it stands there; so is
 // a token whose source token is not expected yet.
+// The text is read a line at a time, so that a line that stands in the source as it is
+// written is passed without being cut into tokens (see PassUnchangedLine).
 size_t TokenCheck::Compare(std::string_view formatted, bool atEnd) {
   const size_t lastBreak = formatted.find_last_of("\r\n");
   if (!atEnd && lastBreak == std::string::npos) return 0;
   compareAt_ = comparedAtOnce_;
   const size_t limit = atEnd ? formatted.size() : lastBreak;
   TokenReader reader(formatted, nestBraces_, atEnd);
+  LineBreaks breaks(formatted);
   Token cut[kReadAtOnce];
+  size_t at = 0;             // where the reading goes on: a token's start, or whitespace
+  bool readerAt = true;      // whether the reader stands there, or behind a line passed
   for (;;) {
+    const size_t first = FirstNonWhite(formatted, at);
+    if (first >= limit) break;
+    const size_t lineBreak = breaks.From(first);
+    if (lineBreak < formatted.size() && PassUnchangedLine(formatted, first, lineBreak)) {
+      at = lineBreak + 1;
+      readerAt = false;
+      continue;
+    }
     // At the end, one token more than expected tells that the formatted text goes on.
     const size_t waiting = expected_.size() - next_ + (atEnd ? 1 : 0);
+    if (waiting == 0) break;
+    if (!readerAt) reader.MoveTo(first);
+    readerAt = true;
     const size_t want = std::min(kReadAtOnce, waiting);
-    const size_t n = reader.Read(cut, want, limit);
+    const size_t n = reader.ReadLine(cut, want, limit);
     if (!CompareCut(formatted, cut, n)) return formatted.size();
-    if (n < want || n == 0) break;
+    at = reader.Offset();
+    // Fewer tokens than asked, and not for the end of a line: the end of what is read.
+    if (n < want && !(at < formatted.size() && IsLineBreak(formatted[at]))) break;
   }
+  // A line passed holds nothing that changes the reading of { } comments.
   nestBraces_ = reader.NestsBraces();
   // Only the tokens not yet compared are kept, a few, since the written text comes a little
   // after the tokens that it is written from, and the last compared: a formatted text that
@@ -189,7 +262,39 @@ size_t TokenCheck::Compare(std::string_view formatted, bool atEnd) {
   const size_t dropped = next_ == 0 ? 0 : next_ - 1;
   expected_.DropFront(dropped);
   next_ -= dropped;
-  return atEnd ? formatted.size() : reader.Offset();
+  return atEnd ? formatted.size() : at;
+}
+
+// Whether the formatted text from first, where the reader would cut a token, up to the
+// line break at lineBreak, is the source's text from the next expected token on, byte for
+// byte, followed there too by a line break that no token holds: the lexer, which reads no
+// further than a line break to end a token that does not hold it, would then cut the same
+// bytes into the same tokens, which are passed uncut and uncompared. Only tokens whose
+// reading does not depend on the reader's state may be passed so: not a directive, which
+// may change how { } comments read, nor a { } comment that holds another {, which ends
+// where the nesting says (and where a source that leaves it open says). When that holds,
+// next_ moves past the tokens of the line.
+bool TokenCheck::PassUnchangedLine(std::string_view formatted, size_t first, size_t lineBreak) {
+  if (next_ >= expected_.size()) return false;
+  const Token* const from = expected_.data() + next_;
+  const size_t size = lineBreak - first;
+  const size_t matched = from->begin + size;  // the source's byte matched to the line break
+  if (matched >= source_.size() || !IsWhite(source_[matched])) return false;
+  if (std::memcmp(formatted.data() + first, source_.data() + from->begin, size) != 0) return false;
+  const Token* const end = expected_.data() + expected_.size();
+  const Token* t = from;
+  for (; t != end && t->begin < matched; ++t) {
+    if (t->kind == TokenKind::Directive && MaySetMode(source_, *t)) return false;
+    if (t->kind == TokenKind::Comment && source_[t->begin] == '{' &&
+        std::memchr(source_.data() + t->begin + 1, '{', t->end - t->begin - 1) != nullptr) {
+      return false;
+    }
+  }
+  // The last token must end before the line break: none goes on across it. Whether the
+  // next token starts after it is known only once that token is expected.
+  if (t == end || t[-1].end > matched) return false;
+  next_ = static_cast<size_t>(t - expected_.data());
+  return true;
 }
 
 // Compares n tokens cut from formatted with those expected next; false at the first that

@@ -41,6 +41,40 @@ const CheckCase kCases[] = {
     {"MultiLineString", "s := '''\n  a\n  ''';\n", "s := '''\n  a\n  ''';\n", std::nullopt},
     {"ModeWithoutNesting", "{$mode delphi}\n{ a { b }\nx;", "{$mode delphi}\n{ a { b }\n  x;", std::nullopt},
     {"ModeWithoutNestingBroken", "{$mode delphi}\n{ a { b }\nx;", "{$mode delphi}\n{ a { b }\n}\nx;", 3},
+    // Lines written as they stand in the source, apart from their indentation and line
+    // ends, are passed without being cut into tokens; these must still be told apart.
+    {"LinesAsTheyStand", "begin\n  x := 1;\n  y := 2;\nend.\n", "begin\n  x := 1;\n    y := 2;\nend.\n",
+     std::nullopt},
+    {"ChangedLineAmongUnchangedOnes", "a;\nb;\nc := 1;\nd;\n", "a;\nb;\nc := 2;\nd;\n", 3},
+    {"TokenChangedInsideALine", "x := Counter + 1; y := 2;\nz;\n", "x := Counter - 1; y := 2;\nz;\n", 1},
+    {"LastTokenOfALineChanged", "a;\nx := 1;\nz;\n", "a;\nx := 12;\nz;\n", 2},
+    {"LineEndsOfEitherForm", "a;\r\nb;\rc;\n", "a;\nb;\r\nc;\r\n", std::nullopt},
+    {"BlanksAtTheEndOfASourceLine", "a;   \nb; \t\nc;\n", "a;\nb;\nc;\n", std::nullopt},
+    {"LineBrokenBetweenTokens", "f(a, b);\ng;\n", "f(a,\n  b);\ng;\n", std::nullopt},
+    {"LineBrokenInsideAWord", "abc;\nd;\n", "ab\nc;\nd;\n", 1},
+    {"LineBrokenInsideAString", "s := 'a b';\nt;\n", "s := 'a\n b';\nt;\n", 1},
+    {"LineBrokenInsideAComment", "x; { a b }\ny;\n", "x; { a\n b }\ny;\n", 1},
+    {"CommentLineWithoutItsBlanks", "x; { a   \n b }\ny;\n", "x; { a\n b }\ny;\n", std::nullopt},
+    {"CommentOverLinesChangedAfterItsFirstLine", "x; { a\n b }\ny;\n", "x; { a\n c }\ny;\n", 1},
+    {"MultiLineStringChangedAfterItsFirstLine", "s := '''\n  a\n  ''';\n", "s := '''\n  b\n  ''';\n", 1},
+    // A {$mode} on a line as it stands still changes how the next line's { } comments read.
+    {"ModeOnAnUnchangedLine", "{$mode delphi}\nx:=1; { a { b }\ny; }\n", "{$mode delphi}\nx := 1; { a { b }\ny; }\n",
+     std::nullopt},
+    {"ModeWithBlanksOnAnUnchangedLine", "{$ MODE delphi}\nx:=1; { a { b }\ny; }\n",
+     "{$ MODE delphi}\nx := 1; { a { b }\ny; }\n", std::nullopt},
+    {"ModeBackToNestingOnAnUnchangedLine", "x:=1; {$mode delphi}\n{$mode objfpc}\ny:=1; { a { b } }\n",
+     "x := 1; {$mode delphi}\n{$mode objfpc}\ny := 1; { a { b } }\n", std::nullopt},
+    {"OtherDirectiveOnAnUnchangedLine", "{$ifdef a}\nx:=1;\n{$endif}\n", "{$ifdef a}\nx := 1;\n{$endif}\n",
+     std::nullopt},
+    {"NestedCommentOnAnUnchangedLine", "x; { a { b } }\ny:=1;\n", "x; { a { b } }\ny := 1;\n", std::nullopt},
+    {"NestedCommentOnAnUnchangedLineWithoutNesting", "{$mode delphi}\nx; { a { b } }\ny:=1;\n",
+     "{$mode delphi}\nx; { a { b } }\ny := 1;\n", std::nullopt},
+    {"NestedCommentChanged", "x; { a { b } c }\ny;\n", "x; { a { b } d }\ny;\n", 1},
+    {"NestedCommentChangedWithoutNesting", "{$mode delphi}\nx; { a { b } c }\ny;\n",
+     "{$mode delphi}\nx; { a { b } d }\ny;\n", 2},
+    // Left open, the first comment ends at its first }, and what follows reads without nesting.
+    {"OpenCommentOnAnUnchangedLine", "x; { a { b }\ny:=1; { c { d } }\n", "x; { a { b }\ny := 1; { c { d } }\n",
+     std::nullopt},
 };
 
 void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
@@ -76,6 +110,18 @@ TEST_P(TokenCheckTest, GivesTheSameAnswerWhereverThePiecesAreCut) {
   expectAll(byteByByte);
   for (const char byte : formatted) byteByByte.Add(std::string_view(&byte, 1));
   EXPECT_EQ(byteByByte.Finish(), c.changedLine) << "one byte at a time";
+}
+
+// The text may come before the tokens it holds are expected: it waits for them, and a line
+// of it that stands in the source is not passed before all of its tokens are expected.
+TEST(TokenCheckTest, TextAheadOfTheExpectedTokensWaitsForThem) {
+  const char* const source = "a; b;\nc;\n";
+  const std::vector<Token> tokens = LexSource(source);
+  TokenCheck check(source, 1);
+  check.Expect(tokens.data(), 2);
+  check.Add("a; b;\nc;\n");
+  check.Expect(tokens.data() + 2, tokens.size() - 2);
+  EXPECT_EQ(check.Finish(), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TokenCheckTest, ::testing::ValuesIn(kCases),
