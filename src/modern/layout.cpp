@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace kolvex::modern {
 
@@ -56,6 +57,23 @@ int BreaksUpToTwo(const char* gap, uint32_t size) {
   return breaks;
 }
 
+// Whether the size bytes before end are all blanks (' '), eight at a time; the eight bytes
+// before end must be in the text.
+bool BlanksBefore(const char* end, uint32_t size) {
+  constexpr uint64_t kEightBlanks = 0x2020202020202020;
+  uint64_t eight = 0;
+  for (const char* from = end - size; size >= 8; from += 8, size -= 8) {
+    std::memcpy(&eight, from, 8);
+    if (eight != kEightBlanks) return false;
+  }
+  if (size == 0) return true;
+  std::memcpy(&eight, end - 8, 8);
+  // Of the eight bytes before end, the last size count: the high ones in a little-endian load.
+  const uint64_t others = eight ^ kEightBlanks;
+  const unsigned before = 64 - 8 * size;
+  return (std::endian::native == std::endian::little ? others >> before : others << before) == 0;
+}
+
 // Whether a and b written together would read as other tokens (": =" as ":=").
 bool WouldJoin(std::string_view a, std::string_view b) {
   const std::string joined = std::string(a) + std::string(b);
@@ -91,8 +109,32 @@ constexpr Gap ExampleGap(bool verbatim) {
 static_assert(std::bit_cast<uint32_t>(ExampleGap(false)) == (0x1234u | 2u << 16 | kExactBit | kKeepSpellingBit));
 static_assert(std::bit_cast<uint32_t>(ExampleGap(true)) == (0x1234u | 2u << 16 | kVerbatimBit));
 
-uint32_t GapBits(uint32_t spaces, uint32_t newlines, const Place& place) {
-  return spaces | newlines << 16 | (place.exact ? kExactBit : 0) | (place.keepSpelling ? kKeepSpellingBit : 0);
+// A place as the number that holds its bits, read at once rather than a field at a time.
+constexpr uint32_t kStartsLinePlaceBit = 1u << 16;
+constexpr uint32_t kVerbatimPlaceBit = 1u << 17;
+constexpr uint32_t kUnlistedPlaceBit = 1u << 19;
+constexpr uint32_t kExactPlaceBit = 1u << 20;
+constexpr uint32_t kKeepSpellingPlaceBit = 1u << 21;
+constexpr Place ExamplePlace(bool exact) {
+  Place place;
+  place.level = -2;
+  place.startsLine = exact;
+  place.verbatim = !exact;
+  place.unlisted = exact;
+  place.exact = exact;
+  place.keepSpelling = !exact;
+  return place;
+}
+static_assert(std::bit_cast<uint32_t>(ExamplePlace(true)) ==
+              (0xFFFEu | kStartsLinePlaceBit | kUnlistedPlaceBit | kExactPlaceBit));
+static_assert(std::bit_cast<uint32_t>(ExamplePlace(false)) == (0xFFFEu | kVerbatimPlaceBit | kKeepSpellingPlaceBit));
+// A place's exact and keepSpelling bits stand five below the gap's.
+static_assert(kExactPlaceBit << 5 == kExactBit && kKeepSpellingPlaceBit << 5 == kKeepSpellingBit);
+
+int Level(uint32_t place) { return static_cast<int16_t>(place & 0xFFFF); }
+
+uint32_t GapBits(uint32_t spaces, uint32_t newlines, uint32_t place) {
+  return spaces | newlines << 16 | ((place << 5) & (kExactBit | kKeepSpellingBit));
 }
 
 // The gaps of tokens from to from + count - 1, and the lines that they start.
@@ -141,9 +183,10 @@ class GapRun {
     Layout::Carried carried = carried_;
     Layout::LineStart* started = started_;
     for (; token != last; ++token, ++place, ++gap) {
-      if (place->verbatim) break;
+      const uint32_t placed = std::bit_cast<uint32_t>(*place);
+      if ((placed & kVerbatimPlaceBit) != 0) break;
       const Spacing* listed = nullptr;
-      if (token->kind == TokenKind::Symbol && separators != nullptr && !place->unlisted) {
+      if (token->kind == TokenKind::Symbol && separators != nullptr && (placed & kUnlistedPlaceBit) == 0) {
         const uint32_t size = token->end - token->begin;
         if (size > 2) break;
         listed = size == 1 ? separators->FindSingle(text[token->begin])
@@ -152,27 +195,33 @@ class GapRun {
       const uint32_t blanks = token->begin - carried.end;
       int breaks = 0;
       if (blanks == 1) {
-        breaks = int{IsLineEnd(text[carried.end])};
+        const char c = text[carried.end];
+        breaks = static_cast<unsigned char>(c) <= '\r' && IsLineEnd(c);  // a blank is past both
       } else if (blanks > 1) {
-        breaks = BreaksUpToTwo(text + carried.end, blanks);
-        if (breaks == 0 && blanks > UINT16_MAX) break;  // more blanks than a gap holds
+        // Most are a line break and an indentation of blanks.
+        if (text[carried.end] == '\n' && token->begin >= 8 && BlanksBefore(text + token->begin, blanks - 1)) {
+          breaks = 1;
+        } else {
+          breaks = BreaksUpToTwo(text + carried.end, blanks);
+          if (breaks == 0 && blanks > UINT16_MAX) break;  // more blanks than a gap holds
+        }
       }
       uint32_t bits;
-      if (breaks > 0 || place->startsLine || carried.lineComment) {
-        const uint32_t indent = static_cast<uint32_t>(std::max(0, place->level * tabSize)) & 0xFFFF;
-        bits = GapBits(indent, static_cast<uint32_t>(std::max(breaks, 1)), *place);
+      if (breaks > 0 || (placed & kStartsLinePlaceBit) != 0 || carried.lineComment) {
+        const uint32_t indent = static_cast<uint32_t>(std::max(0, Level(placed) * tabSize)) & 0xFFFF;
+        bits = GapBits(indent, static_cast<uint32_t>(std::max(breaks, 1)), placed);
         *started++ = Layout::LineStart{from + static_cast<size_t>(token - first), carried.LineBytes()};
         carried.adjust = indent - size_t{token->begin};
         carried.unmeasured = false;
       } else if (carried.listed == nullptr && listed == nullptr) {
-        bits = GapBits(blanks, 0, *place);  // the input's blanks, which the line's bytes count
+        bits = GapBits(blanks, 0, placed);  // the input's blanks, which the line's bytes count
       } else {
         const size_t wanted = Wanted(carried.listed, listed);
         // Under hard spacing, no space where there was one may join the two tokens.
         if (hardSpaces && wanted == 0 && blanks > 0) break;
         const uint32_t spaces =
             static_cast<uint32_t>(std::min<size_t>(hardSpaces ? wanted : std::max<size_t>(blanks, wanted), UINT16_MAX));
-        bits = GapBits(spaces, 0, *place);
+        bits = GapBits(spaces, 0, placed);
         carried.adjust += size_t{spaces} - blanks;
       }
       carried.unmeasured |= token->spansLines;

@@ -152,5 +152,37 @@ TEST(LayoutTest, HardSpacingKeepsOneBlankWhereTokensWouldJoin) {
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(tokens.GapAt(i).spaces, expected[i]) << tokens.Text(i);
 }
 
+// The gap before y of "x;" + gap + "y", at the start of the text and further in, where
+// the blanks after a line break are looked at eight at a time.
+TEST(LayoutTest, ALineBreakBeforeBlanksOfAnyLengthIsOneBreak) {
+  for (const std::string lead : {"", "{ further in }\n"}) {
+    for (size_t blanks = 0; blanks <= 20; ++blanks) {
+      struct Case {
+        std::string gap;
+        uint8_t newlines;
+      };
+      const std::string indent(blanks, ' ');
+      std::vector<Case> cases = {{"\n" + indent, 1}, {"\r\n" + indent, 1}, {"\n\n" + indent, 2}};
+      for (size_t at = 0; at <= blanks; ++at) {
+        const std::string before = indent.substr(0, at);
+        const std::string after = indent.substr(at);
+        cases.push_back({"\n" + before + "\t" + after, 1});
+        cases.push_back({"\n" + before + "\n" + after, 2});
+        cases.push_back({"\n" + before + "\r" + after, 2});
+      }
+      for (const Case& c : cases) {
+        const std::string text = lead + "x;" + c.gap + "y";
+        TokenWindow tokens(text);
+        const size_t y = lead.empty() ? 2 : 3;
+        ASSERT_TRUE(tokens.Has(y));
+        const Separators separators;
+        Layout layout(tokens, separators, LayoutSettings{});
+        layout.LayOut(0, y + 1);
+        EXPECT_EQ(tokens.GapAt(y).newlines, c.newlines) << testing::PrintToString(text);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kolvex::modern

@@ -31,6 +31,9 @@ struct Place {
   bool exact : 1 = false;          // verbatim to the byte (an ignore region, the text after "end.");
                                    // an asm body only loses the blanks at the ends of its lines
   bool keepSpelling : 1 = false;   // a declared name, a name in an exports list: spelt as written
+  // The rest, named so that a place is read whole, as the layout reads it.
+  uint8_t unused : 2 = 0;
+  uint8_t unusedByte = 0;
 };
 static_assert(sizeof(Place) == 4);
 
