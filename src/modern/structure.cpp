@@ -55,6 +55,13 @@ struct Frame {
 
 enum class FileMode : uint8_t { Unknown, Program, Unit, Package };
 
+// The tokens that may follow one read in full without being read in full themselves.
+enum class RunKind : uint8_t {
+  None,
+  Statement,  // those that only continue a statement or declaration
+  Asm,        // those of an asm body, up to its end
+};
+
 // What the walk knows at a point; copied at {$IF...} for the other branches.
 struct WalkState {
   std::vector<Frame> stack;
@@ -160,13 +167,13 @@ class Walker {
   // Token i, read in full or the first of a run; returns the token after it and the run
   // that follows it, placed in the same visit.
   size_t Visit(size_t i) {
-    if (runNext_ && midStatement_) {
+    if (runNext_ && run_ != RunKind::None) {
       runNext_ = false;
       if (const size_t end = PlaceRun(i); end != 0) return RanUpTo(end);
     }
     read_ = i + 1;
     ReadInFull(i);
-    if (midStatement_ && !progress_.problem) {
+    if (run_ != RunKind::None && !progress_.problem) {
       if (read_ == tokens_.Cut()) {
         runNext_ = true;  // the token after is not cut yet
       } else if (const size_t end = PlaceRun(read_); end != 0) {
@@ -431,19 +438,22 @@ class Walker {
   // a name, an operator, a comma. Inside a statement or declaration they change nothing of
   // the structure and take the continuation level, so the walk places them without reading
   // them in full; the state that allows it is known after each token read in full (see
-  // MidStatement), since these tokens leave it as it is. For the same reason a run of them
-  // is placed at once, when the first is visited.
+  // RunAfter), since these tokens leave it as it is. For the same reason a run of them is
+  // placed at once, with the token read in full before it. So are the tokens of an asm
+  // body up to its end, which pass through as they stand.
 
   // Whether the walk stands where a token that only continues changes nothing else: no
   // statement or declaration starts next, no prefix waits for its word, the text has not
   // ended, no region passes through as it stands, and the innermost frame reads its tokens
-  // in no other way (an asm body, a type's heading, a list whose names keep their spelling).
-  bool MidStatement() const {
-    if (s_.atStart || s_.prefixActive || s_.stop || s_.finalEnd || s_.mode == FileMode::Unknown || ignoring_) {
-      return false;
-    }
+  // in no other way (a type's heading, a list whose names keep their spelling); or inside
+  // an asm body.
+  RunKind RunAfter() const {
+    if (s_.stop || s_.finalEnd || ignoring_) return RunKind::None;
     const Frame& top = Top();
-    return top.kind != FrameKind::Asm && !(top.kind == FrameKind::TypeBody && top.header) && !InNameClause();
+    if (top.kind == FrameKind::Asm) return RunKind::Asm;
+    if (s_.atStart || s_.prefixActive || s_.mode == FileMode::Unknown) return RunKind::None;
+    const bool continues = !(top.kind == FrameKind::TypeBody && top.header) && !InNameClause();
+    return continues ? RunKind::Statement : RunKind::None;
   }
 
   // The run placed ends before end. It takes the comments before it: every token up to end
@@ -454,10 +464,32 @@ class Walker {
     return end;
   }
 
-  // Places the run of tokens from i, inside a statement or declaration, that only continue
-  // it: up to the first token (or comment) that must be read in full, among the tokens cut.
-  // Returns the token after the run, or 0 when token i itself must be read in full.
-  size_t PlaceRun(size_t i) {
+  // Places the run of tokens from i that RunAfter allows, up to the first token (or comment)
+  // that must be read in full, among the tokens cut. Returns the token after the run, or 0
+  // when token i itself must be read in full.
+  size_t PlaceRun(size_t i) { return run_ == RunKind::Asm ? PlaceAsmRun(i) : PlaceStatementRun(i); }
+
+  // The tokens of an asm body before its end take the level inside it, as InsideAsm gives.
+  size_t PlaceAsmRun(size_t i) {
+    const int16_t level = Top().inner;
+    if (level > kDeepestLevel) return 0;
+    const Token* tokens = &tokens_[i];
+    const Kw* keywords = tokens_.KeywordsFrom(i);
+    Place* places = &tokens_.PlaceAt(i);
+    size_t n = 0;
+    for (const size_t count = tokens_.Cut() - i; n < count && modern::IsCode(tokens[n]) && keywords[n] != Kw::End; ++n) {
+      places[n].level = level;
+      places[n].verbatim = true;
+    }
+    if (n == 0) return 0;
+    AssignPendingComments(level);
+    prevCode_ = i + n - 1;
+    wasFinalEnd_ = false;
+    return i + n;
+  }
+
+  // The tokens that only continue a statement or declaration take its continuation level.
+  size_t PlaceStatementRun(size_t i) {
     const int16_t level = ContinuationLevel();
     // Past the deepest level the token is read in full, which refuses the text there.
     if (level > kDeepestLevel) return 0;
@@ -602,7 +634,7 @@ class Walker {
     }
     // After a comment or directive, or a code token that does more than continue, the walk
     // knows again whether it stands inside a statement or declaration.
-    midStatement_ = MidStatement();
+    run_ = RunAfter();
     Place& p = tokens_.PlaceAt(i);
     if (verbatim) p.verbatim = p.exact = true;
     if (p.level > kDeepestLevel) TooDeep(i);
@@ -1541,7 +1573,7 @@ class Walker {
   bool breakPending_ = false;
   bool ignoring_ = false;
   bool wasFinalEnd_ = false;
-  bool midStatement_ = false;  // MidStatement() after the last token read in full
+  RunKind run_ = RunKind::None;  // RunAfter() after the last token read in full
   bool runNext_ = false;       // the token visited next may begin a run: the one before ended the tokens cut
   bool headerAfterName_ = false;
   bool headerExpectsName_ = false;

@@ -1,8 +1,9 @@
 // The depth the structure formats: nesting up to the deepest level is formatted like any
 // other text, one level more is refused at the line that goes past it, whichever construct
 // nests and in whichever branch of a conditional it stands. And the places of the tokens
-// that only continue a statement, which the walk places in runs: brackets, dots and the
-// semicolons inside brackets, also where a run meets the end of the tokens cut so far.
+// that the walk places in runs: those that only continue a statement (brackets, dots, the
+// semicolons inside brackets) and those of an asm body, also where a run meets the end of
+// the tokens cut so far.
 #include "modern/structure.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,31 @@ TEST(ContinuedTest, AcrossThePiecesTheTokensAreCutIn) {
     EXPECT_EQ(s.places[y].level, 1) << piece;
     EXPECT_TRUE(s.places[y].startsLine) << piece;
   }
+}
+
+// An asm body of more tokens than are cut at once passes through as it stands at the level
+// inside it, an "end" after "@" among them, up to the end that closes it.
+TEST(ContinuedTest, AnAsmBodyUpToItsEnd) {
+  const std::string text = "program p;\nbegin\nasm\n" + Repeat("mov eax, [ebx + 4] { a comment }\n", 300) +
+                           "jmp @end\n@end: nop\nend;\nx := 1;\nend.\n";
+  const std::vector<Token> tokens = LexSource(text);
+  const Structure s = Analyze(text);
+  ASSERT_FALSE(s.problem);
+  size_t x = 0;
+  while (text[tokens[x].begin] != 'x') ++x;
+  const size_t closing = x - 2;  // end ;
+  size_t i = 0;
+  while (text.compare(tokens[i].begin, 3, "asm") != 0) ++i;
+  for (++i; i < closing; ++i) {
+    ASSERT_EQ(s.places[i].level, 2) << "token " << i;
+    if (IsCode(tokens[i])) {
+      ASSERT_TRUE(s.places[i].verbatim) << "token " << i;
+    }
+  }
+  EXPECT_EQ(s.places[closing].level, 1);
+  EXPECT_FALSE(s.places[closing].verbatim);
+  EXPECT_EQ(s.places[x].level, 1);
+  EXPECT_TRUE(s.places[x].startsLine);
 }
 
 }  // namespace
