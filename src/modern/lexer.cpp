@@ -116,19 +116,20 @@ class Scanner {
 
   // The same as a limited Read, stopping at the line break after a token.
   size_t ReadLine(Token* tokens, size_t count, size_t limit) {
+    const char* const end = End();  // apart from the members (see ReadTokens)
     const char* p = text_.data() + pos_;
     size_t n = 0;
     while (n < count) {
-      p = SkipBlanks(p);
-      if (p == End()) break;
-      const char* const after = Cut<false>(p, tokens[n], nullptr);
+      p = SkipBlanks(p, end);
+      if (p == end) break;
+      const char* const after = Cut<false>(p, end, tokens[n], nullptr);
       if (tokens[n].end > limit) {
         TakeBack(tokens[n]);
         break;
       }
       ++n;
-      p = RunEnd<kLineBlank>(after, End());
-      if (p != End() && IsLineEnd(static_cast<unsigned char>(*p))) break;
+      p = RunEnd<kLineBlank>(after, end);
+      if (p != end && IsLineEnd(static_cast<unsigned char>(*p))) break;
     }
     pos_ = static_cast<size_t>(p - text_.data());
     return n;
@@ -146,12 +147,15 @@ class Scanner {
   // are neither a word, a plain symbol nor a number.
   template <bool kLimited, bool kKeywords>
   size_t ReadTokens(Token* tokens, Kw* keywords, size_t count, size_t limit) {
+    // The end is kept apart from the members, which a call to CutOther may change for all
+    // the compiler knows.
+    const char* const end = End();
     const char* p = text_.data() + pos_;
     size_t n = 0;
     for (; n < count; ++n) {
-      p = SkipBlanks(p);
-      if (p == End()) break;
-      const char* const after = Cut<kKeywords>(p, tokens[n], kKeywords ? keywords + n : nullptr);
+      p = SkipBlanks(p, end);
+      if (p == end) break;
+      const char* const after = Cut<kKeywords>(p, end, tokens[n], kKeywords ? keywords + n : nullptr);
       if (kLimited && tokens[n].end > limit) {
         TakeBack(tokens[n]);
         break;
@@ -166,29 +170,30 @@ class Scanner {
 
   // The end of the blanks from p, at most the end: most tokens follow another at once or
   // after one blank, which the first byte tells.
-  const char* SkipBlanks(const char* p) const {
-    return p < End() && IsBlank(static_cast<unsigned char>(*p)) ? RunEnd<kBlank>(p + 1, End()) : p;
+  static const char* SkipBlanks(const char* p, const char* end) {
+    return p < end && IsBlank(static_cast<unsigned char>(*p)) ? RunEnd<kBlank>(p + 1, end) : p;
   }
 
   // The token that starts at p, which is no blank and not the end; where it ends. With
-  // kKeywords, a word's keyword goes to keyword.
+  // kKeywords, a word's keyword goes to keyword. Its first byte is read before the token is
+  // written: a byte of the text read after a write would be read again.
   template <bool kKeywords>
-  const char* Cut(const char* p, Token& token, Kw* keyword) {
+  const char* Cut(const char* p, const char* end, Token& token, Kw* keyword) {
+    const unsigned char c = static_cast<unsigned char>(*p);
     token.begin = static_cast<uint32_t>(p - text_.data());
     token.spansLines = false;
-    const unsigned char c = static_cast<unsigned char>(*p);
     if (IsWordStart(c)) {
       const char* const word = p;
-      p = RunEnd<kWordPart>(p + 1, End());
+      p = RunEnd<kWordPart>(p + 1, end);
       token.kind = TokenKind::Word;
       if constexpr (kKeywords) *keyword = KeywordOf(std::string_view(word, static_cast<size_t>(p - word)));
     } else if (Is(c, kPlainSymbol)) {
-      p += p + 1 < End() && IsPairSymbol(p[0], p[1]) ? 2 : 1;
+      p += p + 1 < end && IsPairSymbol(p[0], p[1]) ? 2 : 1;
       token.kind = TokenKind::Symbol;
-    } else if (const char* number = IsDigit(c) ? WholeNumberEnd(p) : nullptr) {
+    } else if (const char* number = IsDigit(c) ? WholeNumberEnd(p, end) : nullptr) {
       p = number;
       token.kind = TokenKind::Number;
-    } else if (c == '(' && !(p + 1 < End() && p[1] == '*')) {  // an opening parenthesis, no (* comment
+    } else if (c == '(' && !(p + 1 < end && p[1] == '*')) {  // an opening parenthesis, no (* comment
       ++p;
       token.kind = TokenKind::Symbol;
     } else {
@@ -207,9 +212,9 @@ class Scanner {
 
   // The end of the number whose first digit is at p, when it is a whole number, or null
   // when it may go on with a fraction or an exponent (which ScanDecimal reads).
-  const char* WholeNumberEnd(const char* p) const {
-    p = RunEnd<kDigit>(p + 1, End());
-    return p < End() && (*p == '.' || (*p | 0x20) == 'e') ? nullptr : p;
+  static const char* WholeNumberEnd(const char* p, const char* end) {
+    p = RunEnd<kDigit>(p + 1, end);
+    return p < end && (*p == '.' || (*p | 0x20) == 'e') ? nullptr : p;
   }
 
   // Any other token, and whether it holds a line break; where it ends.
