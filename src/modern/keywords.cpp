@@ -103,18 +103,17 @@ struct Table {
 
 constexpr Table kTable;
 
-// keyword_table's letters: the first (at 0) or the last letters of the names of each length.
+// keyword_table's letters: the last letters of the names of each length and first letter.
 // The low five bits of a letter are the same in either case.
-constexpr std::array<uint32_t, keyword_table::kLongest + 1> LettersOf(bool lastLetters) {
-  std::array<uint32_t, keyword_table::kLongest + 1> letters = {};
+constexpr std::array<std::array<uint32_t, 32>, keyword_table::kLongest + 1> LastLettersOf() {
+  std::array<std::array<uint32_t, 32>, keyword_table::kLongest + 1> letters = {};
   for (const Entry& e : kEntries) {
     const std::string_view name = e.name;
     if (name.size() > keyword_table::kLongest) throw "a keyword longer than kLongest";  // fails the build
-    letters[name.size()] |= 1u << ((lastLetters ? name.back() : name.front()) & 31);
+    letters[name.size()][name.front() & 31] |= 1u << (name.back() & 31);
   }
   return letters;
 }
-
 
 // A word and a name of the same length n, apart from case. A word holds letters, digits and
 // _ alone, and so does every name; of those only the letters differ in the bit 0x20 between
@@ -140,8 +139,7 @@ bool SameIgnoringCase(const char* word, const char* lowerName, size_t n) {
 
 namespace keyword_table {
 
-constexpr std::array<uint32_t, kLongest + 1> kFirstLetters = LettersOf(false);
-constexpr std::array<uint32_t, kLongest + 1> kLastLetters = LettersOf(true);
+constexpr std::array<std::array<uint32_t, 32>, kLongest + 1> kLastLetters = LastLettersOf();
 
 Kw Find(std::string_view word) {
   const uint32_t ends = EndsOf(word.data(), word.size());

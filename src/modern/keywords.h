@@ -27,13 +27,13 @@ namespace keyword_table {
 
 constexpr size_t kLongest = 16;  // sysv_abi_default
 
-// For each length of word, the first and the last letters (their low five bits) that some
-// keyword of that length has, as bits: most words of a text are no keyword, and most of
-// those are told so here, where the lexer's tokens are read, without a call.
-extern const std::array<uint32_t, kLongest + 1> kFirstLetters;
-extern const std::array<uint32_t, kLongest + 1> kLastLetters;
+// For each length of word and first letter (its low five bits), the last letters (theirs)
+// that some keyword of that length and first letter has, as bits: most words of a text are
+// no keyword, and most of those are told so here, where the lexer's tokens are read, by one
+// look and without a call.
+extern const std::array<std::array<uint32_t, 32>, kLongest + 1> kLastLetters;
 
-// KeywordOf for a word that passed those (so of two to kLongest letters).
+// KeywordOf for a word that passed that (so of two to kLongest letters).
 Kw Find(std::string_view word);
 
 }  // namespace keyword_table
@@ -43,9 +43,8 @@ Kw Find(std::string_view word);
 inline Kw KeywordOf(std::string_view word) {
   using namespace keyword_table;
   if (word.size() > kLongest) return Kw::None;
-  const uint32_t first = 1u << (word.front() & 31);  // a word is never empty
-  const uint32_t last = 1u << (word.back() & 31);
-  if ((kFirstLetters[word.size()] & first) == 0 || (kLastLetters[word.size()] & last) == 0) return Kw::None;
+  const uint32_t lasts = kLastLetters[word.size()][word.front() & 31];  // a word is never empty
+  if ((lasts >> (word.back() & 31) & 1) == 0) return Kw::None;
   return Find(word);
 }
 
