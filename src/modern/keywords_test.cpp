@@ -22,6 +22,8 @@ TEST(KeywordOfTest, TellsOtherWordsApart) {
   EXPECT_EQ(KeywordOf("_"), Kw::None);
   EXPECT_EQ(KeywordOf("bin"), Kw::None);
   EXPECT_EQ(KeywordOf("bogin"), Kw::None);   // begin's length and ends
+  EXPECT_EQ(KeywordOf("dn"), Kw::None);      // do's first letter, in's last
+  EXPECT_EQ(KeywordOf("Ts"), Kw::None);      // to's first letter, is's last
   EXPECT_EQ(KeywordOf("beginx"), Kw::None);
   EXPECT_EQ(KeywordOf("sysv_abi_defaults"), Kw::None);  // longer than any keyword
   EXPECT_EQ(KeywordOf("unicode"), Kw::None);

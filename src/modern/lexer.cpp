@@ -196,6 +196,9 @@ class Scanner {
     } else if (c == '(' && !(p + 1 < end && p[1] == '*')) {  // an opening parenthesis, no (* comment
       ++p;
       token.kind = TokenKind::Symbol;
+    } else if (c == '$' && p + 1 < end && IsHexDigit(static_cast<unsigned char>(p[1]))) {  // $FF
+      p = RunEnd<kHexDigit>(p + 2, end);
+      token.kind = TokenKind::Number;
     } else {
       p = CutOther(token);
     }

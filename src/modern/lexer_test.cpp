@@ -99,6 +99,21 @@ TEST(LexerTest, CommentsEndAndSpanLinesAsTheyRead) {
   }
 }
 
+// A $ followed by a hexadecimal digit starts a number, any other $ is a symbol.
+TEST(LexerTest, DollarStartsANumberOnlyBeforeAHexDigit) {
+  constexpr std::string_view kText = "$FFx $0 $G $";
+  const std::vector<Token> tokens = Lex(kText);
+  std::vector<std::string_view> texts;
+  std::vector<TokenKind> kinds;
+  for (const Token& t : tokens) {
+    texts.push_back(kText.substr(t.begin, t.end - t.begin));
+    kinds.push_back(t.kind);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string_view>{"$FF", "x", "$0", "$", "G", "$"}));
+  EXPECT_EQ(kinds, (std::vector<TokenKind>{TokenKind::Number, TokenKind::Word, TokenKind::Number, TokenKind::Symbol,
+                                           TokenKind::Word, TokenKind::Symbol}));
+}
+
 // {$mode} changes how { } comments read after it, however it is spaced or spelt; other
 // directives, and one that only starts like it, do not.
 TEST(LexerTest, ModeDirectivesSetTheNesting) {
