@@ -448,10 +448,13 @@ class Walker {
   // in no other way (a type's heading, a list whose names keep their spelling); or inside
   // an asm body.
   RunKind RunAfter() const {
-    if (s_.stop || s_.finalEnd || ignoring_) return RunKind::None;
     const Frame& top = Top();
+    // A statement or declaration about to begin, the most of the tokens read in full, is
+    // told first.
+    if ((s_.atStart || s_.prefixActive) && top.kind != FrameKind::Asm) return RunKind::None;
+    if (s_.stop || s_.finalEnd || ignoring_) return RunKind::None;
     if (top.kind == FrameKind::Asm) return RunKind::Asm;
-    if (s_.atStart || s_.prefixActive || s_.mode == FileMode::Unknown) return RunKind::None;
+    if (s_.mode == FileMode::Unknown) return RunKind::None;
     const bool continues = !(top.kind == FrameKind::TypeBody && top.header) && !InNameClause();
     return continues ? RunKind::Statement : RunKind::None;
   }
