@@ -3,34 +3,68 @@
 #include "modern/line_breaking.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "util/bytes.h"
+
 namespace kolvex::modern {
 
-// Eight bytes at a time where they are all ASCII, as nearly all of a source is.
+namespace {
+
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+
+// The bytes of x that continue a UTF-8 sequence (10xxxxxx), in number.
+size_t ContinuingBytes(uint64_t x) { return static_cast<size_t>(std::popcount(x & ~(x << 1) & kHighBits)); }
+
+// A text of fewer than eight bytes, not empty: whether it is all ASCII, from loads that
+// overlap rather than a loop over its bytes.
+bool IsShortAscii(const char* p, size_t n) {
+  const uint32_t any = n >= 4 ? Load4(p) | Load4(p + n - 4)
+                              : static_cast<uint32_t>(static_cast<unsigned char>(p[0]) |
+                                                      static_cast<unsigned char>(p[n / 2]) |
+                                                      static_cast<unsigned char>(p[n - 1]));
+  return (any & 0x80808080u) == 0;
+}
+
+}  // namespace
+
+// Eight bytes at a time where they are all ASCII, as nearly all of a source is; the last
+// eight of a longer text overlap those before them.
 size_t CharacterCount(std::string_view text) {
-  constexpr uint64_t kHighBits = 0x8080808080808080u;
-  size_t count = 0;
-  size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    uint64_t chunk;
-    std::memcpy(&chunk, text.data() + i, 8);
-    if ((chunk & kHighBits) == 0) {
-      count += 8;
-      continue;
+  const char* p = text.data();
+  const size_t n = text.size();
+  if (n < 8) {
+    size_t count = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if ((static_cast<unsigned char>(p[i]) & 0xC0) != 0x80) ++count;
     }
-    for (size_t k = i; k < i + 8; ++k) {
-      if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) ++count;
-    }
+    return count;
   }
-  for (; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++count;
+  size_t count = n;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const uint64_t chunk = Load8(p + i);
+    if ((chunk & kHighBits) != 0) count -= ContinuingBytes(chunk);
+  }
+  if (i < n) {
+    // The bytes from i on, the last ones of the last eight, brought down to the lowest.
+    const uint64_t rest = Load8(p + n - 8) >> (8 * (8 - (n - i)));
+    if ((rest & kHighBits) != 0) count -= ContinuingBytes(rest);
   }
   return count;
 }
 
 namespace {
+
+// CharacterCount, with a text shorter than eight bytes and all ASCII, as most tokens are,
+// counted where it is asked for.
+[[gnu::always_inline]] inline size_t Characters(std::string_view text) {
+  const size_t n = text.size();
+  if (n < 8 && (n == 0 || IsShortAscii(text.data(), n))) return n;
+  return CharacterCount(text);
+}
 
 class Breaker {
  public:
@@ -45,7 +79,7 @@ class Breaker {
   std::string_view Text(size_t i) const { return tokens_.Text(i); }
   std::string_view RawGap(size_t i) const { return tokens_.WhitespaceBefore(i); }
   size_t Width(size_t i) const {
-    return CharacterCount(tokens_[i].spansLines ? FirstLine(Text(i)) : Text(i));
+    return Characters(tokens_[i].spansLines ? FirstLine(Text(i)) : Text(i));
   }
   static std::string_view FirstLine(std::string_view s) {
     const size_t end = s.find_first_of("\r\n");
@@ -61,7 +95,7 @@ class Breaker {
     const Gap& g = tokens_.GapAt(i);
     if (g.verbatim) {
       const std::string_view raw = RawGap(i);
-      return StartsLine(i) ? CharacterCount(LastLine(raw)) : column + CharacterCount(raw);
+      return StartsLine(i) ? Characters(LastLine(raw)) : column + Characters(raw);
     }
     // (A gap laid out starts a line where it has a line break: StartsLine in short.)
     return (i == 0 || g.newlines > 0 ? 0 : column) + g.spaces;
@@ -92,7 +126,7 @@ class Breaker {
   size_t BreakLine(size_t start) {
     if (const size_t next = FitsInBytes(start)) return next;
     size_t column = GapWidth(start, 0) + Width(start);
-    if (tokens_[start].spansLines) column = CharacterCount(LastLine(Text(start)));
+    if (tokens_[start].spansLines) column = Characters(LastLine(Text(start)));
     size_t candidate = 0;  // 0: none yet
     size_t i = start + 1;
     for (; i < end_; ++i) {
@@ -110,7 +144,7 @@ class Breaker {
         Break(candidate);
         return candidate;
       }
-      column = tokens_[i].spansLines ? CharacterCount(LastLine(Text(i))) : end;
+      column = tokens_[i].spansLines ? Characters(LastLine(Text(i))) : end;
       if (tokens_[i].spansLines) candidate = 0;
     }
     return i;
