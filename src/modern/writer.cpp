@@ -325,6 +325,23 @@ constexpr int kNewlinesShift = 16;
 constexpr uint32_t kVerbatimBit = 1u << 24;
 constexpr uint32_t kKeepSpellingBit = 1u << 26;
 
+// Bytes of any number at to: where they end. Those past sixteen go in by copies of sixteen
+// bytes, the last of them overlapping the one before, rather than by a call; the room and
+// the text hold them all.
+[[gnu::noinline]] char* PutLong(char* to, const char* from, size_t n) {
+  if (n > 256) {
+    std::memcpy(to, from, n);
+    return to + n;
+  }
+  for (size_t k = 0; k + 16 < n; k += 16) std::memcpy(to + k, from + k, 16);
+  std::memcpy(to + n - 16, from + n - 16, 16);
+  return to + n;
+}
+
+[[gnu::always_inline]] inline char* PutBytes(char* to, const char* from, size_t n) {
+  return n <= 16 ? PutShort(to, from, n) : PutLong(to, from, n);
+}
+
 bool IsCommentKind(TokenKind kind) { return kind == TokenKind::Comment || kind == TokenKind::Directive; }
 
 }  // namespace
@@ -371,9 +388,21 @@ char* Writer::PutGap(char* to, Gap gap) const {
 }
 
 // Comments are written as they stand, apart from their line ends and the blanks before them.
+// Most comments hold no line end, and go in whole, after their gap, in the room made for
+// both.
 void Writer::WriteComment(const Token& t, const Gap& gap) {
-  out_.EndAt(PutGap(out_.Room(gap.newlines * lineEnd_.size() + gap.spaces), gap));
-  AppendCommentTo(out_, std::string_view(text_.data() + t.begin, t.end - t.begin), lineEnd_);
+  const std::string_view comment(text_.data() + t.begin, t.end - t.begin);
+  const size_t gapBytes = gap.newlines * lineEnd_.size() + gap.spaces;
+  if (LineEndFrom(comment, 0) == comment.size()) {
+    char* to = PutBytes(PutGap(out_.Room(gapBytes + comment.size()), gap), comment.data(), comment.size());
+    if (comment.starts_with("//")) {
+      while (to[-1] == ' ' || to[-1] == '\t') --to;  // the comment's own // stop it
+    }
+    out_.EndAt(to);
+  } else {
+    out_.EndAt(PutGap(out_.Room(gapBytes), gap));
+    AppendCommentTo(out_, comment, lineEnd_);
+  }
   // A comment left open runs to the end of the text: it ends there without blank lines,
   // which the final line end would otherwise add to on every run.
   if (t.end == text_.size()) {
@@ -422,16 +451,15 @@ char* Writer::WriteApart(char* to, size_t i) {
   } else {
     const size_t size = t.end - t.begin;
     char* at = PutGap(out_.Room(gap.newlines * lineEnd_.size() + gap.spaces + size), gap);
-    out_.EndAt(PutShort(at, Spelt(t, gap.keepSpelling, i), size));
+    out_.EndAt(PutBytes(at, Spelt(t, gap.keepSpelling, tokens_.KeywordAt(i)), size));
   }
   return out_.End();
 }
 
-inline const char* Writer::Spelt(const Token& t, bool keepsSpelling, size_t i) {
+inline const char* Writer::Spelt(const Token& t, bool keepsSpelling, Kw keyword) {
   const char* word = text_.data() + t.begin;
   if (t.kind != TokenKind::Word) return word;
   const size_t size = t.end - t.begin;
-  const Kw keyword = tokens_.KeywordAt(i);
   if (keepsSpelling) {
     spelling_.Keep(std::string_view(word, size), keyword);
     return word;
@@ -449,13 +477,14 @@ void Writer::Write(size_t begin, size_t end) {
   const Token* t = &tokens_[begin];
   const Gap* gap = &tokens_.GapAt(begin);
   const Gap* const gapsEnd = gap + (end - begin);
+  const Kw* keyword = tokens_.KeywordsFrom(begin);
   char* to = out_.End();
   const char* stop = out_.RoomEnd(handOnAt_);
-  for (; gap != gapsEnd; ++gap, ++t) {
+  for (; gap != gapsEnd; ++gap, ++t, ++keyword) {
     const uint32_t bits = std::bit_cast<uint32_t>(*gap);
     const TokenKind kind = t->kind;
     if ((bits & apartGaps_) != 0 || IsCommentKind(kind)) {
-      to = WriteApart(to, begin + static_cast<size_t>(gap - &tokens_.GapAt(begin)));
+      to = WriteApart(to, begin + static_cast<size_t>(keyword - tokens_.KeywordsFrom(begin)));
       stop = out_.RoomEnd(handOnAt_);
       continue;
     }
@@ -464,12 +493,12 @@ void Writer::Write(size_t begin, size_t end) {
       to = MakeRoom(to, size + kMostGap);
       stop = out_.RoomEnd(handOnAt_);
     }
-    const char* from = Spelt(*t, (bits & kKeepSpellingBit) != 0, begin + static_cast<size_t>(gap - &tokens_.GapAt(begin)));
+    const char* from = Spelt(*t, (bits & kKeepSpellingBit) != 0, *keyword);
     std::memcpy(to, lineEnds_, kLineEndBytes);
     to += ((bits & kNewlinesBits) >> kNewlinesShift) * lineEnd_.size();
     std::memcpy(to, kBlanks, kMostBlanks);
     to += bits & kSpacesBits;
-    to = PutShort(to, from, size);
+    to = PutBytes(to, from, size);
   }
   out_.EndAt(to);
   last_ = end - 1;

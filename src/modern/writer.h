@@ -196,8 +196,8 @@ class Writer {
   // too large to be put at once, goes after it, once the lines written are handed on if a
   // piece is full. Where the text ends then.
   char* WriteApart(char* to, size_t i);
-  // The bytes that token i, t, is written in: a word's spelling has as many as the word.
-  const char* Spelt(const Token& t, bool keepsSpelling, size_t i);
+  // The bytes that a token is written in: a word's spelling has as many as the word.
+  const char* Spelt(const Token& t, bool keepsSpelling, Kw keyword);
   void WriteComment(const Token& t, const Gap& gap);
   // Token i and the whitespace before it as they stand, apart from the line ends.
   void WriteVerbatim(size_t i);

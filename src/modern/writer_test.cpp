@@ -81,7 +81,8 @@ TEST(WriterTest, GapsOfManyBlanksAndLineBreaks) {
 }
 
 // A comment's line ends, of every form, before, inside and after runs of eight bytes and at
-// its end, become the line end given, without the blanks before them.
+// its end, become the line end given, without the blanks before them; a comment without
+// them, of any size, stands as it is, a // comment without the blanks at its end.
 TEST(WriterTest, ACommentsLineEndsAtAnyOffset) {
   struct Case {
     const char* name;
@@ -96,6 +97,12 @@ TEST(WriterTest, ACommentsLineEndsAtAnyOffset) {
       {"CrLfAcrossEight", "{ abcde\r\nfghijk }", "{ abcde\nfghijk }", "{ abcde\r\nfghijk }"},
       {"InTheLastEight", "{ abcdefghijklmn \nop }", "{ abcdefghijklmn\nop }", "{ abcdefghijklmn\r\nop }"},
       {"InAShortComment", "{a\nb}", "{a\nb}", "{a\r\nb}"},
+      {"LineCommentEndsInBlanks", "// abc \t ", "// abc", "// abc"},
+      {"LineCommentOfBlanks", "//  ", "//", "//"},
+      {"LongLineComment", "// " + std::string(300, 'a') + "  ", "// " + std::string(300, 'a'),
+       "// " + std::string(300, 'a')},
+      {"CommentOfSomeSixteens", "{ " + std::string(45, 'b') + " }", "{ " + std::string(45, 'b') + " }",
+       "{ " + std::string(45, 'b') + " }"},
       {"Several", "{ a\n\nbcdefghijkl\r\rmn \r\n}", "{ a\n\nbcdefghijkl\n\nmn\n}",
        "{ a\r\n\r\nbcdefghijkl\r\n\r\nmn\r\n}"},
   };
