@@ -21,7 +21,6 @@ enum CharClass : uint8_t {
   kHexDigit = 8,
   kBlank = 16,     // whitespace between tokens (see IsBlank)
   kPlainSymbol = 32,  // a symbol that starts nothing else: ; , = + ) ...
-  kLineBlank = 64,    // whitespace that ends no line: all of kBlank but CR and LF
 };
 
 struct CharClasses {
@@ -35,7 +34,6 @@ struct CharClasses {
       if (digit) classes |= kWordPart | kDigit | kHexDigit;
       if ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')) classes |= kHexDigit;
       if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') classes |= kBlank;
-      if (c == ' ' || c == '\t' || c == '\f' || c == '\v') classes |= kLineBlank;
       const bool startsOther = c == '\'' || c == '{' || c == '(' || c == '/' || c == '#' || c == '$' || c == '%' ||
                                c == '&';  // a string, comment, character code or number may start there
       if (c > 0x20 && c < 0x7F && !letter && !digit && c != '_' && !startsOther) classes |= kPlainSymbol;
@@ -112,27 +110,6 @@ class Scanner {
   }
   size_t Read(Token* tokens, size_t count, size_t limit) {
     return ReadTokens<true, false>(tokens, nullptr, count, limit);
-  }
-
-  // The same as a limited Read, stopping at the line break after a token.
-  size_t ReadLine(Token* tokens, size_t count, size_t limit) {
-    const char* const end = End();  // apart from the members (see ReadTokens)
-    const char* p = text_.data() + pos_;
-    size_t n = 0;
-    while (n < count) {
-      p = SkipBlanks(p, end);
-      if (p == end) break;
-      const char* const after = Cut<false>(p, end, tokens[n], nullptr);
-      if (tokens[n].end > limit) {
-        TakeBack(tokens[n]);
-        break;
-      }
-      ++n;
-      p = RunEnd<kLineBlank>(after, end);
-      if (p != end && IsLineEnd(static_cast<unsigned char>(*p))) break;
-    }
-    pos_ = static_cast<size_t>(p - text_.data());
-    return n;
   }
 
   void ResumeAt(size_t offset) {
@@ -525,9 +502,6 @@ bool TokenReader::Next(Token& token) { return scanner_->Next(token); }
 size_t TokenReader::Read(Token* tokens, size_t count) { return scanner_->Read(tokens, count); }
 size_t TokenReader::Read(Token* tokens, Kw* keywords, size_t count) { return scanner_->Read(tokens, keywords, count); }
 size_t TokenReader::Read(Token* tokens, size_t count, size_t limit) { return scanner_->Read(tokens, count, limit); }
-size_t TokenReader::ReadLine(Token* tokens, size_t count, size_t limit) {
-  return scanner_->ReadLine(tokens, count, limit);
-}
 void TokenReader::MoveTo(size_t offset) { scanner_->ResumeAt(offset); }
 bool TokenReader::NestsBraces() const { return scanner_->NestsBraces(); }
 size_t TokenReader::Offset() const { return scanner_->Offset(); }

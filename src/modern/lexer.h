@@ -87,9 +87,6 @@ class TokenReader {
   // The same, but only tokens that end at or before limit: a token that would end past it
   // is left unread, so that the next Read starts at it and NestsBraces answers as before it.
   size_t Read(Token* tokens, size_t count, size_t limit);
-  // The same, but only the tokens of one line: stops after the first token that a line
-  // break follows, at that line break (where Offset then stands).
-  size_t ReadLine(Token* tokens, size_t count, size_t limit);
   // Goes on reading at offset, which must be a token's start or whitespace, with { } comments
   // read as they are at this point: a reader that skips text it need not read moves on
   // without being made anew.

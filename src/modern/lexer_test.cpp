@@ -148,23 +148,13 @@ TEST(TokenReaderTest, KeywordsOfWordsAreToldAsCut) {
   EXPECT_EQ(std::vector<Kw>(keywords, keywords + 9), expected);
 }
 
-// A line's tokens at a time: a token over lines is read with the line that it starts on,
-// and the reading stops at the line break after it, of either form.
-TEST(TokenReaderTest, LinesReadOneAtATime) {
-  constexpr std::string_view kText = "a b\n  c { d\n e } f\r\n\ng";
-  TokenReader reader(kText);
-  Token cut[8];
-  std::vector<std::vector<std::string_view>> lines;
-  for (size_t n; (n = reader.ReadLine(cut, 8, kText.size())) > 0;) lines.push_back(TextsOf(kText, cut, n));
-  EXPECT_EQ(lines, (std::vector<std::vector<std::string_view>>{{"a", "b"}, {"c", "{ d\n e }", "f"}, {"g"}}));
-}
-
 // Moved past text it does not read, the reader reads { } comments as it did where it stood.
 TEST(TokenReaderTest, MovedOnTheReadingOfCommentsStays) {
   constexpr std::string_view kText = "x {$mode delphi}\n{ a { b } }\n{ c { d } }";
   TokenReader reader(kText);
   Token cut[8];
-  ASSERT_EQ(reader.ReadLine(cut, 8, kText.size()), 2u);
+  ASSERT_EQ(reader.Read(cut, 2), 2u);
+  EXPECT_FALSE(reader.NestsBraces());
   reader.MoveTo(kText.rfind('\n') + 1);
   const size_t n = reader.Read(cut, 8, kText.size());
   EXPECT_EQ(TextsOf(kText, cut, n), (std::vector<std::string_view>{"{ c { d }", "}"}));

@@ -103,10 +103,6 @@ bool SameToken(Side source, const Token& a, Side formatted, const Token& b) {
   return SameLongToken(source, a, formatted, b);
 }
 
-// The formatted text is cut this many tokens at a time: the lexer's loop then runs without
-// a call per token.
-constexpr size_t kReadAtOnce = 512;
-
 bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
 
 // The lexer's whitespace (see IsBlank): a blank, or a byte from tab to CR.
@@ -126,6 +122,20 @@ size_t FirstNonWhite(std::string_view text, size_t from) {
   }
   while (p != end && IsWhite(*p)) ++p;
   return static_cast<size_t>(p - text.data());
+}
+
+// How many of the first n bytes at a and b are the same, eight at a look: the first that
+// differs is the lowest byte set in their difference, as the loads are little-endian.
+size_t SamePrefix(const char* a, const char* b, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const uint64_t differ = Load8(a + i) ^ Load8(b + i);
+    if (differ != 0) return i + std::countr_zero(differ) / 8;
+  }
+  for (; i < n; ++i) {
+    if (a[i] != b[i]) return i;
+  }
+  return n;
 }
 
 // Where the line breaks of a text stand, found by a look for LF and one for CR, each made
@@ -152,12 +162,16 @@ class LineBreaks {
   size_t cr_;
 };
 
-// Whether a directive may be a {$mode}, which changes how { } comments read after it: one
-// whose name, after any blanks, starts with an M, in either form of directive.
-bool MaySetMode(std::string_view text, const Token& directive) {
-  size_t at = directive.begin + (text[directive.begin] == '{' ? 2 : 3);  // past {$ or (*$
-  while (at < directive.end && (text[at] == ' ' || text[at] == '\t')) ++at;
-  return at >= directive.end || (text[at] | 0x20) == 'm';
+// Whether a comment or directive reads apart from the reader's state, and leaves it as it
+// was: not a directive that may be a {$mode} (one whose name, after any blanks, starts with
+// an M, in either form), nor a { } comment that holds another {.
+[[gnu::noinline]] bool DependsOnTheReading(std::string_view text, const Token& token) {
+  if (token.kind == TokenKind::Directive) {
+    size_t at = token.begin + (text[token.begin] == '{' ? 2 : 3);  // past {$ or (*$
+    while (at < token.end && (text[at] == ' ' || text[at] == '\t')) ++at;
+    return at >= token.end || (text[at] | 0x20) == 'm';
+  }
+  return text[token.begin] == '{' && std::memchr(text.data() + token.begin + 1, '{', token.end - token.begin - 1) != nullptr;
 }
 
 }  // namespace
@@ -221,8 +235,9 @@ uint32_t TokenCheck::LineOf(const Token& sourceToken) const { return LineAt(sour
 // closers. So the tokens up to the last line break of pending_ are final, and the rest
 // is kept for the next piece, with the reading of { } comments as it stands there; so is
 // a token whose source token is not expected yet.
-// The text is read a line at a time, so that a line that stands in the source as it is
-// written is passed without being cut into tokens (see PassUnchangedLine).
+// Most of the text stands in the source as it is written, apart from the whitespace: what
+// does is passed without being cut into tokens (see PassUnchanged), the rest of a line at
+// once, or else the run of bytes up to the next blank. A token of neither is cut alone.
 size_t TokenCheck::Compare(std::string_view formatted, bool atEnd) {
   const size_t lastBreak = formatted.find_last_of("\r\n");
   if (!atEnd && lastBreak == std::string::npos) return 0;
@@ -230,31 +245,28 @@ size_t TokenCheck::Compare(std::string_view formatted, bool atEnd) {
   const size_t limit = atEnd ? formatted.size() : lastBreak;
   TokenReader reader(formatted, nestBraces_, atEnd);
   LineBreaks breaks(formatted);
-  Token cut[kReadAtOnce];
-  size_t at = 0;             // where the reading goes on: a token's start, or whitespace
-  bool readerAt = true;      // whether the reader stands there, or behind a line passed
+  size_t at = 0;         // where the reading goes on: a token's start, or whitespace
+  bool readerAt = true;  // whether the reader stands there, or behind text passed
   for (;;) {
     const size_t first = FirstNonWhite(formatted, at);
     if (first >= limit) break;
-    const size_t lineBreak = breaks.From(first);
-    if (lineBreak < formatted.size() && PassUnchangedLine(formatted, first, lineBreak)) {
-      at = lineBreak + 1;
+    const size_t passed = PassUnchanged(formatted, first, breaks.From(first));
+    if (passed != first) {
+      at = passed;
       readerAt = false;
       continue;
     }
     // At the end, one token more than expected tells that the formatted text goes on.
-    const size_t waiting = expected_.size() - next_ + (atEnd ? 1 : 0);
-    if (waiting == 0) break;
+    if (!atEnd && next_ == expected_.size()) break;
     if (!readerAt) reader.MoveTo(first);
     readerAt = true;
-    const size_t want = std::min(kReadAtOnce, waiting);
-    const size_t n = reader.ReadLine(cut, want, limit);
-    if (!CompareCut(formatted, cut, n)) return formatted.size();
+    Token cut;
+    const size_t n = reader.Read(&cut, 1, limit);
+    if (!CompareCut(formatted, &cut, n)) return formatted.size();
     at = reader.Offset();
-    // Fewer tokens than asked, and not for the end of a line: the end of what is read.
-    if (n < want && !(at < formatted.size() && IsLineBreak(formatted[at]))) break;
+    if (n == 0) break;  // the end of the text, or a token that ends past the limit
   }
-  // A line passed holds nothing that changes the reading of { } comments.
+  // Text passed holds nothing that changes the reading of { } comments.
   nestBraces_ = reader.NestsBraces();
   // Only the tokens not yet compared are kept, a few, since the written text comes a little
   // after the tokens that it is written from, and the last compared: a formatted text that
@@ -265,33 +277,44 @@ size_t TokenCheck::Compare(std::string_view formatted, bool atEnd) {
   return atEnd ? formatted.size() : at;
 }
 
-// Whether the formatted text from first, where the reader would cut a token, up to the
-// line break at lineBreak, is the source's text from the next expected token on, byte for
-// byte, followed there too by a line break that no token holds: the lexer, which reads no
-// further than a line break to end a token that does not hold it, would then cut the same
-// bytes into the same tokens, which are passed uncut and uncompared. Only tokens whose
-// reading does not depend on the reader's state may be passed so: not a directive, which
-// may change how { } comments read, nor a { } comment that holds another {, which ends
-// where the nesting says (and where a source that leaves it open says). When that holds,
-// next_ moves past the tokens of the line.
-bool TokenCheck::PassUnchangedLine(std::string_view formatted, size_t first, size_t lineBreak) {
-  if (next_ >= expected_.size()) return false;
-  const Token* const from = expected_.data() + next_;
-  const size_t size = lineBreak - first;
-  const size_t matched = from->begin + size;  // the source's byte matched to the line break
-  if (matched >= source_.size() || !IsWhite(source_[matched])) return false;
-  if (std::memcmp(formatted.data() + first, source_.data() + from->begin, size) != 0) return false;
-  const Token* const end = expected_.data() + expected_.size();
-  const Token* t = from;
-  for (; t != end && t->begin < matched; ++t) {
-    if (t->kind == TokenKind::Directive && MaySetMode(source_, *t)) return false;
-    if (t->kind == TokenKind::Comment && source_[t->begin] == '{' &&
-        std::memchr(source_.data() + t->begin + 1, '{', t->end - t->begin - 1) != nullptr) {
-      return false;
-    }
+// Passes the formatted text from first, where the reader would cut a token, when it is the
+// source's text from the next expected token on, byte for byte, up to a place where the
+// source's tokens end too (the next one starts there or after it) and the formatted text
+// has whitespace: the line break at lineBreak, or else the last blank before the first
+// byte that differs. The lexer then cuts the same bytes into the same tokens, which are
+// passed uncut and uncompared, since whitespace ends every token that the source's next
+// byte ends: a token that it does not end goes on past the place in the source too. But
+// for a line break at the source's place: an open string, or a // comment, ends there,
+// and would go on past a blank; so a blank passes only up to a place that is no line break.
+// Where the reading goes on: first when nothing is passed.
+size_t TokenCheck::PassUnchanged(std::string_view formatted, size_t first, size_t lineBreak) {
+  if (next_ >= expected_.size()) return first;
+  const size_t from = expected_[next_].begin;
+  const size_t lineSize = lineBreak - first;
+  const size_t same =
+      SamePrefix(formatted.data() + first, source_.data() + from, std::min(lineSize, source_.size() - from));
+  if (same == lineSize && lineBreak < formatted.size()) {
+    return PassTokensUpTo(from + lineSize) ? lineBreak + 1 : first;
   }
-  // The last token must end before the line break: none goes on across it. Whether the
-  // next token starts after it is known only once that token is expected.
+  size_t stop = first + std::min(same, lineSize - 1);
+  while (stop > first && !IsWhite(formatted[stop])) --stop;
+  const size_t matched = from + (stop - first);
+  if (stop == first || matched >= source_.size() || IsLineBreak(source_[matched])) return first;
+  return PassTokensUpTo(matched) ? stop : first;
+}
+
+// Moves next_ past the expected tokens that start before matched, the source's place of a
+// stop, when the last of them ends there and the next one is expected, and none depends
+// on the reader's state: not a {$mode}, which changes how { } comments read, nor a { }
+// comment that holds another {, which ends where the nesting says (and where a source
+// that leaves it open says).
+bool TokenCheck::PassTokensUpTo(size_t matched) {
+  if (matched >= source_.size()) return false;
+  const Token* const end = expected_.data() + expected_.size();
+  const Token* t = expected_.data() + next_;
+  for (; t != end && t->begin < matched; ++t) {
+    if (!IsCode(*t) && DependsOnTheReading(source_, *t)) return false;
+  }
   if (t == end || t[-1].end > matched) return false;
   next_ = static_cast<size_t>(t - expected_.data());
   return true;

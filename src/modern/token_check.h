@@ -75,7 +75,8 @@ class TokenCheck {
   // Compares the tokens of formatted, the text not yet compared, up to its last line break
   // (all of them at the end); how many of its bytes are done with.
   size_t Compare(std::string_view formatted, bool atEnd);
-  bool PassUnchangedLine(std::string_view formatted, size_t first, size_t lineBreak);
+  size_t PassUnchanged(std::string_view formatted, size_t first, size_t lineBreak);
+  bool PassTokensUpTo(size_t matched);
   bool CompareCut(std::string_view formatted, const Token* cut, size_t n);
   uint32_t LineOf(const Token& sourceToken) const;
 

@@ -72,6 +72,18 @@ const CheckCase kCases[] = {
     {"NestedCommentChanged", "x; { a { b } c }\ny;\n", "x; { a { b } d }\ny;\n", 1},
     {"NestedCommentChangedWithoutNesting", "{$mode delphi}\nx; { a { b } c }\ny;\n",
      "{$mode delphi}\nx; { a { b } d }\ny;\n", 2},
+    // Within a changed line, what stands as in the source up to a blank is passed too.
+    {"BlanksAddedBetweenTokens", "a:=b+1;\nc;\n", "a := b + 1;\nc;\n", std::nullopt},
+    {"BlanksDroppedBetweenTokens", "f ( x ) ;\nc;\n", "f(x);\nc;\n", std::nullopt},
+    {"LineBrokenBetweenTokensWithoutBlanks", "a;b;\nc;\n", "a;\nb;\nc;\n", std::nullopt},
+    {"TokensJoinedByADroppedBlank", "a b;\n", "ab;\n", 1},
+    {"OpenStringJoinedToTheNextLine", "s := 'abc\nx;\n", "s := 'abc x;\n", 1},
+    {"LineCommentJoinedToTheNextLine", "x; // a\ny;\n", "x; // a y;\n", 1},
+    {"StringWithBlanksInAChangedLine", "s:='a b';\n", "s := 'a b';\n", std::nullopt},
+    {"BlanksOfAStringChanged", "s:='a  b';\n", "s := 'a b';\n", 1},
+    {"NumberPartedAtAnExponent", "x:=1e+5;\n", "x := 1e+ 5;\n", 1},
+    {"RangeSpaced", "a[1..5]:=0;\n", "a[1 .. 5] := 0;\n", std::nullopt},
+    {"MultiLineStringOpenedAtABreak", "s := '''x';\n", "s := '''\nx';\n", 1},
     // Left open, the first comment ends at its first }, and what follows reads without nesting.
     {"OpenCommentOnAnUnchangedLine", "x; { a { b }\ny:=1; { c { d } }\n", "x; { a { b }\ny := 1; { c { d } }\n",
      std::nullopt},
