@@ -666,7 +666,12 @@ class Walker {
     } else if (kind == TokenKind::Word) {
       const Kw kw = KwAt(i);
       Declared(i, kw);
-      CodeWord(i, kw);
+      // A name, or a word read as one, only begins or continues what it stands in.
+      if (ReadLikeName(kw)) {
+        Ordinary(i);
+      } else {
+        CodeWord(i, kw);
+      }
       if (Top().kind == FrameKind::Section && Top().opener == Kw::Exports && kw != Kw::Exports) {
         tokens_.PlaceAt(i).keepSpelling = true;
       }
@@ -818,12 +823,8 @@ class Walker {
     Push(r, i);
   }
 
-  // The words that steer the structure; the others are read as names are (ReadLikeName).
+  // The words that steer the structure; Code reads the others as names are (ReadLikeName).
   void CodeWord(size_t i, Kw kw) {
-    if (ReadLikeName(kw)) {
-      Ordinary(i);
-      return;
-    }
     switch (kw) {
       case Kw::End: End(i); return;
       case Kw::Until: Until(i); return;
