@@ -478,12 +478,16 @@ void Writer::Write(size_t begin, size_t end) {
   const Gap* gap = &tokens_.GapAt(begin);
   const Gap* const gapsEnd = gap + (end - begin);
   const Kw* keyword = tokens_.KeywordsFrom(begin);
+  // Held apart from the members, which a byte put through to might be as far as the
+  // compiler knows, and so read once.
+  const uint32_t apart = apartGaps_;
+  const size_t lineEndSize = lineEnd_.size();
   char* to = out_.End();
   const char* stop = out_.RoomEnd(handOnAt_);
   for (; gap != gapsEnd; ++gap, ++t, ++keyword) {
     const uint32_t bits = std::bit_cast<uint32_t>(*gap);
     const TokenKind kind = t->kind;
-    if ((bits & apartGaps_) != 0 || IsCommentKind(kind)) {
+    if ((bits & apart) != 0 || IsCommentKind(kind)) {
       to = WriteApart(to, begin + static_cast<size_t>(keyword - tokens_.KeywordsFrom(begin)));
       stop = out_.RoomEnd(handOnAt_);
       continue;
@@ -495,7 +499,7 @@ void Writer::Write(size_t begin, size_t end) {
     }
     const char* from = Spelt(*t, (bits & kKeepSpellingBit) != 0, *keyword);
     std::memcpy(to, lineEnds_, kLineEndBytes);
-    to += ((bits & kNewlinesBits) >> kNewlinesShift) * lineEnd_.size();
+    to += ((bits & kNewlinesBits) >> kNewlinesShift) * lineEndSize;
     std::memcpy(to, kBlanks, kMostBlanks);
     to += bits & kSpacesBits;
     to = PutBytes(to, from, size);
