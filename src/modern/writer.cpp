@@ -106,8 +106,11 @@ void NoCaseTable::Place(uint64_t hash, size_t index) {
   slots_[k] = (hash & kHashPart) | (index + 1);
 }
 
+// The entries get room for as many as the slots take, so that they grow with the slots
+// and are not copied in between.
 void NoCaseTable::Grow() {
   slots_.assign(slots_.empty() ? 256 : 2 * slots_.size(), 0);
+  entries_.reserve(slots_.size() / 2);
   for (size_t index = 0; index < entries_.size(); ++index) Place(entries_[index].hash, index);
 }
 
