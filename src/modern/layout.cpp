@@ -81,6 +81,24 @@ bool WouldJoin(std::string_view a, std::string_view b) {
   return read.size() != 2 || read[0].end != a.size();
 }
 
+// Whether a symbol that starts with c starts no other token, a number, a comment or an
+// escaped word: written before a word, it is read as it stands.
+bool IsPlainSymbolStart(char c) {
+  switch (c) {
+    case ',': case ';': case ':': case '=': case '+': case '-': case '*': case '<': case '>':
+    case '.': case ')': case '[': case ']': case '^': case '@': return true;
+    default: return false;
+  }
+}
+
+// Whether a and b written together may read as other tokens: not a word and a symbol after
+// it, nor a plain symbol and a word after it, which under hard spacing meet at most listed
+// symbols. Only the others are written together and read.
+bool MayJoin(const char* text, const Token& a, const Token& b) {
+  if (a.kind == TokenKind::Word && b.kind == TokenKind::Symbol) return false;
+  return !(a.kind == TokenKind::Symbol && b.kind == TokenKind::Word && IsPlainSymbolStart(text[a.begin]));
+}
+
 // The spaces that the separators list wants between a token listed with after and the
 // next, listed with before; either may be unlisted.
 size_t Wanted(const Spacing* after, const Spacing* before) {
@@ -218,7 +236,8 @@ class GapRun {
       } else {
         const size_t wanted = Wanted(carried.listed, listed);
         // Under hard spacing, no space where there was one may join the two tokens.
-        if (hardSpaces && wanted == 0 && blanks > 0) break;
+        // (The token before the run is looked at on the long path.)
+        if (hardSpaces && wanted == 0 && blanks > 0 && (token == first || MayJoin(text, token[-1], *token))) break;
         const uint32_t spaces =
             static_cast<uint32_t>(std::min<size_t>(hardSpaces ? wanted : std::max<size_t>(blanks, wanted), UINT16_MAX));
         bits = GapBits(spaces, 0, placed);
@@ -289,7 +308,10 @@ class GapRun {
     if (carried_.listed == nullptr && listed == nullptr) return blanks;
     const size_t wanted = Wanted(carried_.listed, listed);
     const size_t spaces = settings_.hardSpaces ? wanted : std::max(blanks, wanted);
-    if (spaces == 0 && blanks > 0 && WouldJoin(window_.Text(i - 1), window_.Text(i))) return 1;
+    if (spaces == 0 && blanks > 0 && MayJoin(text_, window_[i - 1], window_[i]) &&
+        WouldJoin(window_.Text(i - 1), window_.Text(i))) {
+      return 1;
+    }
     return spaces;
   }
 

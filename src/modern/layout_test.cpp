@@ -152,6 +152,33 @@ TEST(LayoutTest, HardSpacingKeepsOneBlankWhereTokensWouldJoin) {
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(tokens.GapAt(i).spaces, expected[i]) << tokens.Text(i);
 }
 
+// Under hard spacing with every symbol listed without spaces, the blank between two tokens
+// goes unless they would then read as other tokens, as the lexer tells of them written
+// together: a word and a symbol, a symbol and a word, two symbols, and numbers, strings and
+// character codes beside them.
+TEST(LayoutTest, HardSpacingJoinsTwoTokensWhereTheLexerReadsThemApart) {
+  const std::vector<std::string> symbols = {",", ";", ":", "=", "+", "-", "*", "<", ">", ".", ")", "(", "[", "]",
+                                            "^", "@", "/", ":=", "..", "<>", "<=", ">=", "**", "$", "&", "#", "%"};
+  std::vector<std::string> tokens = {"x", "end", "_a1", "e", "F", "1", "$FF", "1.5", "'s'", "#13", "&x"};
+  tokens.insert(tokens.end(), symbols.begin(), symbols.end());
+  const Separators separators(symbols);
+  for (const std::string& a : tokens) {
+    for (const std::string& b : tokens) {
+      const std::string text = a + " " + b + "\n";
+      const std::vector<Token> read = Lex(text);
+      if (read.size() != 2) continue;  // not two tokens even with the blank
+      const bool listed = read[0].kind == TokenKind::Symbol || read[1].kind == TokenKind::Symbol;
+      const std::vector<Token> joined = Lex(a + b);
+      const bool join = joined.size() != 2 || joined[0].end != a.size();
+      TokenWindow window(text);
+      ASSERT_TRUE(window.Has(1));
+      Layout layout(window, separators, LayoutSettings{2, true});
+      layout.LayOut(0, 2);
+      EXPECT_EQ(window.GapAt(1).spaces, listed && !join ? 0 : 1) << testing::PrintToString(text);
+    }
+  }
+}
+
 // The gap before y of "x;" + gap + "y", at the start of the text and further in, where
 // the blanks after a line break are looked at eight at a time.
 TEST(LayoutTest, ALineBreakBeforeBlanksOfAnyLengthIsOneBreak) {
