@@ -291,8 +291,15 @@ size_t TokenCheck::PassUnchanged(std::string_view formatted, size_t first, size_
   if (next_ >= expected_.size()) return first;
   const size_t from = expected_[next_].begin;
   const size_t lineSize = lineBreak - first;
-  const size_t same =
-      SamePrefix(formatted.data() + first, source_.data() + from, std::min(lineSize, source_.size() - from));
+  const size_t n = std::min(lineSize, source_.size() - from);
+  size_t same = SamePrefix(formatted.data() + first, source_.data() + from, n);
+  // A word respelt differs in the case of its letters alone, which the lexer cuts alike:
+  // the comparison goes on past them.
+  for (const Token* word = expected_.data() + next_;
+       same < n && IsRespeltLetter(formatted[first + same], from + same, word);) {
+    ++same;
+    same += SamePrefix(formatted.data() + first + same, source_.data() + from + same, n - same);
+  }
   if (same == lineSize && lineBreak < formatted.size()) {
     return PassTokensUpTo(from + lineSize) ? lineBreak + 1 : first;
   }
@@ -301,6 +308,16 @@ size_t TokenCheck::PassUnchanged(std::string_view formatted, size_t first, size_
   const size_t matched = from + (stop - first);
   if (stop == first || matched >= source_.size() || IsLineBreak(source_[matched])) return first;
   return PassTokensUpTo(matched) ? stop : first;
+}
+
+// Whether the written byte is the source's byte at a, a letter of a word, in the other
+// case; word: the first expected token that may hold a, moved on to the one that does.
+bool TokenCheck::IsRespeltLetter(char written, size_t at, const Token*& word) const {
+  const char c = source_[at];
+  if ((c ^ written) != kCaseBit || static_cast<unsigned char>((c | kCaseBit) - 'a') > 'z' - 'a') return false;
+  const Token* const end = expected_.data() + expected_.size();
+  while (word != end && word->end <= at) ++word;
+  return word != end && word->begin <= at && word->kind == TokenKind::Word;
 }
 
 // Moves next_ past the expected tokens that start before matched, the source's place of a

@@ -76,6 +76,7 @@ class TokenCheck {
   // (all of them at the end); how many of its bytes are done with.
   size_t Compare(std::string_view formatted, bool atEnd);
   size_t PassUnchanged(std::string_view formatted, size_t first, size_t lineBreak);
+  bool IsRespeltLetter(char written, size_t at, const Token*& word) const;
   bool PassTokensUpTo(size_t matched);
   bool CompareCut(std::string_view formatted, const Token* cut, size_t n);
   uint32_t LineOf(const Token& sourceToken) const;

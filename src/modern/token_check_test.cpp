@@ -84,6 +84,12 @@ const CheckCase kCases[] = {
     {"NumberPartedAtAnExponent", "x:=1e+5;\n", "x := 1e+ 5;\n", 1},
     {"RangeSpaced", "a[1..5]:=0;\n", "a[1 .. 5] := 0;\n", std::nullopt},
     {"MultiLineStringOpenedAtABreak", "s := '''x';\n", "s := '''\nx';\n", 1},
+    // Words respelt pass as the same, but only words, and only their letters.
+    {"CaseOfWordsOnLinesThatStand", "Begin\n  WriteLn(X);\nEnd.\n", "begin\n  writeln(x);\nend.\n", std::nullopt},
+    {"CaseOfAHexNumber", "x := $FF;\ny;\n", "x := $ff;\ny;\n", 1},
+    {"CaseOfACommentOnALineThatStands", "x; { Note }\ny;\n", "x; { note }\ny;\n", 1},
+    {"CaseBitOfADigitInAWord", "a1 := 0;\ny;\n", "a\x11 := 0;\ny;\n", 1},
+    {"CaseBitOfAnUnderscoreInAWord", "a_b := 0;\ny;\n", "a\x7f" "b := 0;\ny;\n", 1},
     // Left open, the first comment ends at its first }, and what follows reads without nesting.
     {"OpenCommentOnAnUnchangedLine", "x; { a { b }\ny:=1; { c { d } }\n", "x; { a { b }\ny := 1; { c { d } }\n",
      std::nullopt},
