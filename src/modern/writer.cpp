@@ -462,7 +462,10 @@ char* Writer::WriteApart(char* to, size_t i) {
 inline const char* Writer::Spelt(const Token& t, bool keepsSpelling, Kw keyword) {
   const char* word = text_.data() + t.begin;
   if (t.kind != TokenKind::Word) return word;
-  const size_t size = t.end - t.begin;
+  return SpeltWord(word, t.end - t.begin, keepsSpelling, keyword);
+}
+
+inline const char* Writer::SpeltWord(const char* word, size_t size, bool keepsSpelling, Kw keyword) {
   if (keepsSpelling) {
     spelling_.Keep(std::string_view(word, size), keyword);
     return word;
@@ -485,6 +488,7 @@ void Writer::Write(size_t begin, size_t end) {
   // compiler knows, and so read once.
   const uint32_t apart = apartGaps_;
   const size_t lineEndSize = lineEnd_.size();
+  const char* const text = text_.data();
   char* to = out_.End();
   const char* stop = out_.RoomEnd(handOnAt_);
   for (; gap != gapsEnd; ++gap, ++t, ++keyword) {
@@ -500,7 +504,8 @@ void Writer::Write(size_t begin, size_t end) {
       to = MakeRoom(to, size + kMostGap);
       stop = out_.RoomEnd(handOnAt_);
     }
-    const char* from = Spelt(*t, (bits & kKeepSpellingBit) != 0, *keyword);
+    const char* from = text + t->begin;
+    if (kind == TokenKind::Word) from = SpeltWord(from, size, (bits & kKeepSpellingBit) != 0, *keyword);
     std::memcpy(to, lineEnds_, kLineEndBytes);
     to += ((bits & kNewlinesBits) >> kNewlinesShift) * lineEndSize;
     std::memcpy(to, kBlanks, kMostBlanks);

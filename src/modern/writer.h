@@ -198,6 +198,7 @@ class Writer {
   char* WriteApart(char* to, size_t i);
   // The bytes that a token is written in: a word's spelling has as many as the word.
   const char* Spelt(const Token& t, bool keepsSpelling, Kw keyword);
+  const char* SpeltWord(const char* word, size_t size, bool keepsSpelling, Kw keyword);
   void WriteComment(const Token& t, const Gap& gap);
   // Token i and the whitespace before it as they stand, apart from the line ends.
   void WriteVerbatim(size_t i);
