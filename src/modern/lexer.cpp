@@ -124,15 +124,16 @@ class Scanner {
   // are neither a word, a plain symbol nor a number.
   template <bool kLimited, bool kKeywords>
   size_t ReadTokens(Token* tokens, Kw* keywords, size_t count, size_t limit) {
-    // The end is kept apart from the members, which a call to CutOther may change for all
-    // the compiler knows.
+    // The text's bounds are kept apart from the members, which a call to CutOther may
+    // change for all the compiler knows.
+    const char* const base = text_.data();
     const char* const end = End();
-    const char* p = text_.data() + pos_;
+    const char* p = base + pos_;
     size_t n = 0;
     for (; n < count; ++n) {
       p = SkipBlanks(p, end);
       if (p == end) break;
-      const char* const after = Cut<kKeywords>(p, end, tokens[n], kKeywords ? keywords + n : nullptr);
+      const char* const after = Cut<kKeywords>(p, base, end, tokens[n], kKeywords ? keywords + n : nullptr);
       if (kLimited && tokens[n].end > limit) {
         TakeBack(tokens[n]);
         break;
@@ -155,9 +156,9 @@ class Scanner {
   // kKeywords, a word's keyword goes to keyword. Its first byte is read before the token is
   // written: a byte of the text read after a write would be read again.
   template <bool kKeywords>
-  const char* Cut(const char* p, const char* end, Token& token, Kw* keyword) {
+  const char* Cut(const char* p, const char* base, const char* end, Token& token, Kw* keyword) {
     const unsigned char c = static_cast<unsigned char>(*p);
-    token.begin = static_cast<uint32_t>(p - text_.data());
+    token.begin = static_cast<uint32_t>(p - base);
     token.spansLines = false;
     if (IsWordStart(c)) {
       const char* const word = p;
@@ -179,7 +180,7 @@ class Scanner {
     } else {
       p = CutOther(token);
     }
-    token.end = static_cast<uint32_t>(p - text_.data());
+    token.end = static_cast<uint32_t>(p - base);
     return p;
   }
 
