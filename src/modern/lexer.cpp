@@ -3,11 +3,16 @@
 #include "modern/lexer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "modern/keywords.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kolvex::modern {
 
@@ -63,6 +68,25 @@ const char* RunEnd(const char* p, const char* end) {
 bool IsBlank(unsigned char c) { return Is(c, kBlank); }
 
 namespace {
+
+// The first of the bytes kBytes from p, or end: the end of a comment, most often a few
+// dozen bytes on, looked for sixteen bytes at a time where the machine compares them at once.
+template <char... kBytes>
+const char* FirstOf(const char* p, const char* end) {
+#if defined(__SSE2__)
+  for (; end - p >= 16; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i equal = (_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kBytes)) | ...);
+    const auto found = static_cast<unsigned>(_mm_movemask_epi8(equal));
+    if (found != 0) return p + std::countr_zero(found);  // bit k: byte k
+  }
+#endif
+  while (p < end && ((*p != kBytes) && ...)) ++p;
+  return p;
+}
+
+// The first CR or LF from p, or end.
+const char* LineEnd(const char* p, const char* end) { return FirstOf<'\r', '\n'>(p, end); }
 
 bool IsWordStart(unsigned char c) { return Is(c, kWordStart); }
 bool IsWordPart(unsigned char c) { return Is(c, kWordPart); }
@@ -261,12 +285,7 @@ class Scanner {
 
   // The end of the line that from is on: its CR or LF, or the end of the text.
   size_t LineEndFrom(size_t from) const {
-    const char* const start = text_.data() + from;
-    const size_t rest = text_.size() - from;
-    const void* lf = std::memchr(start, '\n', rest);
-    const size_t upTo = lf == nullptr ? rest : static_cast<size_t>(static_cast<const char*>(lf) - start);
-    const void* cr = std::memchr(start, '\r', upTo);
-    return from + (cr == nullptr ? upTo : static_cast<size_t>(static_cast<const char*>(cr) - start));
+    return static_cast<size_t>(LineEnd(text_.data() + from, End()) - text_.data());
   }
 
   TokenKind ScanToken() {

@@ -99,6 +99,24 @@ TEST(LexerTest, CommentsEndAndSpanLinesAsTheyRead) {
   }
 }
 
+// A // comment ends at its line's CR or LF wherever that stands, in the bytes compared at
+// once or in the last bytes of the text, and at the end of the text without one.
+TEST(LexerTest, LineCommentsEndAtTheirLineEnd) {
+  for (size_t length = 2; length < 40; ++length) {
+    for (const std::string_view after : {"\n", "\r\n", "\r", ""}) {
+      const std::string comment = "//" + std::string(length - 2, 'c');
+      const std::string text = comment + std::string(after) + (after.empty() ? "" : "x // {\n");
+      SCOPED_TRACE(text);
+      const std::vector<Token> tokens = Lex(text);
+      ASSERT_FALSE(tokens.empty());
+      EXPECT_EQ(tokens[0].begin, 0u);
+      EXPECT_EQ(tokens[0].end, comment.size());
+      EXPECT_EQ(tokens[0].kind, TokenKind::Comment);
+      EXPECT_EQ(tokens.size(), after.empty() ? 1u : 3u);
+    }
+  }
+}
+
 // A $ followed by a hexadecimal digit starts a number, any other $ is a symbol.
 TEST(LexerTest, DollarStartsANumberOnlyBeforeAHexDigit) {
   constexpr std::string_view kText = "$FFx $0 $G $";
