@@ -206,12 +206,12 @@ std::optional<uint32_t> FirstChangedLine(std::string_view source, const std::vec
 TokenCheck::TokenCheck(std::string_view source, size_t comparedAtOnce)
     : source_(source), comparedAtOnce_(comparedAtOnce), compareAt_(comparedAtOnce) {}
 
-// A piece as large as is compared at once, with nothing waiting before it (the writer's
-// pieces end in a line break), is read where it stands: only what follows its last line
-// break is kept.
+// A piece with nothing waiting before it (the writer's pieces end in a line break) is read
+// where it stands, whatever its size: only what follows its last line break is kept, so
+// that the text of a small source, handed on in one piece, is not copied first.
 void TokenCheck::Add(std::string_view piece) {
   if (changed_) return;
-  if (pending_.empty() && piece.size() >= compareAt_) {
+  if (pending_.empty()) {
     pending_.assign(piece.substr(Compare(piece, false)));
   } else {
     pending_.append(piece);
