@@ -112,9 +112,22 @@ bool IsLineComment(const char* text, const Token& token) {
 
 // A gap as the number that holds its bits, made in registers and stored at once rather than
 // a field at a time.
-constexpr uint32_t kVerbatimBit = 1u << 24;
+[[maybe_unused]] constexpr uint32_t kVerbatimBit = 1u << 24;
 constexpr uint32_t kExactBit = 1u << 25;
 constexpr uint32_t kKeepSpellingBit = 1u << 26;
+
+// A place as the number that holds its bits, read at once rather than a field at a time.
+constexpr uint32_t kStartsLinePlaceBit = 1u << 16;
+constexpr uint32_t kVerbatimPlaceBit = 1u << 17;
+constexpr uint32_t kUnlistedPlaceBit = 1u << 19;
+constexpr uint32_t kExactPlaceBit = 1u << 20;
+constexpr uint32_t kKeepSpellingPlaceBit = 1u << 21;
+// A place's exact and keepSpelling bits stand five below the gap's.
+static_assert(kExactPlaceBit << 5 == kExactBit && kKeepSpellingPlaceBit << 5 == kKeepSpellingBit);
+
+// The bits where the numbers above say, checked where the compiler reads bit-fields at
+// compile time (clang 14 does not yet); both compilers lay them out alike, by the ABI.
+#if !defined(__clang__)
 constexpr Gap ExampleGap(bool verbatim) {
   Gap gap;
   gap.spaces = 0x1234;
@@ -127,12 +140,6 @@ constexpr Gap ExampleGap(bool verbatim) {
 static_assert(std::bit_cast<uint32_t>(ExampleGap(false)) == (0x1234u | 2u << 16 | kExactBit | kKeepSpellingBit));
 static_assert(std::bit_cast<uint32_t>(ExampleGap(true)) == (0x1234u | 2u << 16 | kVerbatimBit));
 
-// A place as the number that holds its bits, read at once rather than a field at a time.
-constexpr uint32_t kStartsLinePlaceBit = 1u << 16;
-constexpr uint32_t kVerbatimPlaceBit = 1u << 17;
-constexpr uint32_t kUnlistedPlaceBit = 1u << 19;
-constexpr uint32_t kExactPlaceBit = 1u << 20;
-constexpr uint32_t kKeepSpellingPlaceBit = 1u << 21;
 constexpr Place ExamplePlace(bool exact) {
   Place place;
   place.level = -2;
@@ -146,8 +153,7 @@ constexpr Place ExamplePlace(bool exact) {
 static_assert(std::bit_cast<uint32_t>(ExamplePlace(true)) ==
               (0xFFFEu | kStartsLinePlaceBit | kUnlistedPlaceBit | kExactPlaceBit));
 static_assert(std::bit_cast<uint32_t>(ExamplePlace(false)) == (0xFFFEu | kVerbatimPlaceBit | kKeepSpellingPlaceBit));
-// A place's exact and keepSpelling bits stand five below the gap's.
-static_assert(kExactPlaceBit << 5 == kExactBit && kKeepSpellingPlaceBit << 5 == kKeepSpellingBit);
+#endif
 
 int Level(uint32_t place) { return static_cast<int16_t>(place & 0xFFFF); }
 
