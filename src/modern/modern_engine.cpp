@@ -50,7 +50,7 @@ class Pipeline {
     balanced = walk_.balanced();
     LayOutUpTo(i);
     WriteLine(i, layout_.OpenLineBytes());
-    writer_.Write(written_, i);
+    Write(i);
     writer_.Finish();
     if (const std::optional<uint32_t> line = check_.Finish()) {
       Problem problem;
@@ -78,13 +78,16 @@ class Pipeline {
     if (bytes > static_cast<size_t>(settings_.maxLineLength)) {
       BreakLongLine(tokens_, lineStart_, end, settings_.maxLineLength, settings_.tabSize);
     }
-    // The line's tokens stand together in the window, and go to the check at once.
-    if (end > lineStart_) check_.Expect(&tokens_[lineStart_], end - lineStart_);
     lineStart_ = end;
-    if (end - written_ >= kWrittenAtOnce) {
-      writer_.Write(written_, end);
-      written_ = end;
-    }
+    if (end - written_ >= kWrittenAtOnce) Write(end);
+  }
+
+  // Writes the lines before end. Their tokens stand together in the window, and go to the
+  // check in one copy before the writer hands on their text: one a line cost a call each.
+  void Write(size_t end) {
+    if (end > written_) check_.Expect(tokens_.TokensFrom(written_), end - written_);
+    writer_.Write(written_, end);
+    written_ = end;
   }
 
   // The settled tokens are laid out this many or more at a time: the layout's loop then
