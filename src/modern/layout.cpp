@@ -20,6 +20,7 @@ Separators::Separators(const std::vector<std::string>& entries) {
     empty_ = false;
     if (key.size() == 1) {
       single_[static_cast<unsigned char>(key[0])] = Listed{true, spacing};
+      singleListings_[static_cast<unsigned char>(key[0])] = ListingOf(&spacing);
     } else if (key.size() == 2) {
       pairs_.push_back(Pair{key[0], key[1], spacing});
     } else {
@@ -36,7 +37,7 @@ const Separators::Spacing* Separators::FindLonger(std::string_view symbol) const
 
 namespace {
 
-using Spacing = Separators::Spacing;
+using Listing = Separators::Listing;
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
@@ -100,14 +101,9 @@ bool MayJoin(const char* text, const Token& a, const Token& b) {
 }
 
 // The spaces that the separators list wants between a token listed with after and the
-// next, listed with before; either may be unlisted.
-size_t Wanted(const Spacing* after, const Spacing* before) {
-  return static_cast<size_t>(std::max(after ? after->after : 0, before ? before->before : 0));
-}
-
-// A // comment runs to the line end: a line break follows it.
-bool IsLineComment(const char* text, const Token& token) {
-  return token.end - token.begin >= 2 && text[token.begin] == '/' && text[token.begin + 1] == '/';
+// next, listed with before; either may be unlisted (0), which wants none.
+size_t Wanted(Listing after, Listing before) {
+  return std::max(Separators::After(after), Separators::Before(before));
 }
 
 // A gap as the number that holds its bits, made in registers and stored at once rather than
@@ -176,7 +172,7 @@ class GapRun {
          const LayoutSettings& settings, const Layout::Carried& carried, Layout::LineStart* started)
       : window_(tokens), text_(tokens.text().data()), tokens_(tokens.TokensFrom(from)),
         places_(tokens.PlacesFrom(from)), gaps_(gaps), from_(from), count_(count),
-        separators_(separators.empty() ? nullptr : &separators), settings_(settings), carried_(carried),
+        separators_(separators), settings_(settings), carried_(carried),
         started_(started) {}
 
   void LayOutAll() {
@@ -195,35 +191,35 @@ class GapRun {
   // Tokens k, k + 1, ... on the short path; the first that needs the long path, or count_.
   template <bool hardSpaces>
   size_t LayOutShort(size_t k) {
+    // Read by the number of the token in the run, which also numbers its place and gap and,
+    // added to from, its line start: no pointer's difference to turn into a number.
     const char* const text = text_;
-    const Token* token = tokens_ + k;
-    const Place* place = places_ + k;
-    Gap* gap = gaps_ + k;
-    const Token* const last = tokens_ + count_;
-    const Token* const first = tokens_;
-    const size_t from = from_;
-    const Separators* const separators = separators_;
-    const int tabSize = settings_.tabSize;
+    const Token* const tokens = tokens_;
+    const Place* const places = places_;
+    Gap* const gaps = gaps_;
+    const size_t count = count_;
+    const Separators& separators = separators_;
     Layout::Carried carried = carried_;
     Layout::LineStart* started = started_;
-    for (; token != last; ++token, ++place, ++gap) {
-      const uint32_t placed = std::bit_cast<uint32_t>(*place);
+    for (; k != count; ++k) {
+      const uint32_t placed = std::bit_cast<uint32_t>(places[k]);
       if ((placed & kVerbatimPlaceBit) != 0) break;
-      const Spacing* listed = nullptr;
-      if (token->kind == TokenKind::Symbol && separators != nullptr && (placed & kUnlistedPlaceBit) == 0) {
-        const uint32_t size = token->end - token->begin;
+      const Token& token = tokens[k];
+      Listing listed = 0;
+      if (token.kind == TokenKind::Symbol && (placed & kUnlistedPlaceBit) == 0) {
+        const uint32_t size = token.end - token.begin;
         if (size > 2) break;
-        listed = size == 1 ? separators->FindSingle(text[token->begin])
-                           : separators->FindPair(text[token->begin], text[token->begin + 1]);
+        listed = size == 1 ? separators.ListingOfSingle(text[token.begin])
+                           : separators.ListingOfPair(text[token.begin], text[token.begin + 1]);
       }
-      const uint32_t blanks = token->begin - carried.end;
+      const uint32_t blanks = token.begin - carried.end;
       int breaks = 0;
       if (blanks == 1) {
         const char c = text[carried.end];
         breaks = static_cast<unsigned char>(c) <= '\r' && IsLineEnd(c);  // a blank is past both
       } else if (blanks > 1) {
         // Most are a line break and an indentation of blanks.
-        if (text[carried.end] == '\n' && token->begin >= 8 && BlanksBefore(text + token->begin, blanks - 1)) {
+        if (text[carried.end] == '\n' && token.begin >= 8 && BlanksBefore(text + token.begin, blanks - 1)) {
           breaks = 1;
         } else {
           breaks = BreaksUpToTwo(text + carried.end, blanks);
@@ -231,33 +227,32 @@ class GapRun {
         }
       }
       uint32_t bits;
-      if (breaks > 0 || (placed & kStartsLinePlaceBit) != 0 || carried.lineComment) {
-        const uint32_t indent = static_cast<uint32_t>(std::max(0, Level(placed) * tabSize)) & 0xFFFF;
+      if (breaks > 0 || (placed & kStartsLinePlaceBit) != 0) {
+        const uint32_t indent = static_cast<uint32_t>(std::max(0, Level(placed) * settings_.tabSize)) & 0xFFFF;
         bits = GapBits(indent, static_cast<uint32_t>(std::max(breaks, 1)), placed);
-        *started++ = Layout::LineStart{from + static_cast<size_t>(token - first), carried.LineBytes()};
-        carried.adjust = indent - size_t{token->begin};
+        *started++ = Layout::LineStart{from_ + k, carried.LineBytes()};
+        carried.adjust = indent - size_t{token.begin};
         carried.unmeasured = false;
-      } else if (carried.listed == nullptr && listed == nullptr) {
+      } else if ((carried.listed | listed) == 0) {
         bits = GapBits(blanks, 0, placed);  // the input's blanks, which the line's bytes count
       } else {
         const size_t wanted = Wanted(carried.listed, listed);
         // Under hard spacing, no space where there was one may join the two tokens.
         // (The token before the run is looked at on the long path.)
-        if (hardSpaces && wanted == 0 && blanks > 0 && (token == first || MayJoin(text, token[-1], *token))) break;
+        if (hardSpaces && wanted == 0 && blanks > 0 && (k == 0 || MayJoin(text, tokens[k - 1], token))) break;
         const uint32_t spaces =
             static_cast<uint32_t>(std::min<size_t>(hardSpaces ? wanted : std::max<size_t>(blanks, wanted), UINT16_MAX));
         bits = GapBits(spaces, 0, placed);
         carried.adjust += size_t{spaces} - blanks;
       }
-      carried.unmeasured |= token->spansLines;
-      carried.end = token->end;
-      carried.lineComment = token->kind == TokenKind::Comment && IsLineComment(text, *token);
+      carried.unmeasured |= token.spansLines;
+      carried.end = token.end;
       carried.listed = listed;
-      *gap = std::bit_cast<Gap>(bits);
+      gaps[k] = std::bit_cast<Gap>(bits);
     }
     carried_ = carried;
     started_ = started;
-    return static_cast<size_t>(token - first);
+    return k;
   }
 
   // Token k on the long path, which takes any token.
@@ -265,10 +260,8 @@ class GapRun {
     const Token& token = tokens_[k];
     const Place& place = places_[k];
     const size_t i = from_ + k;
-    const Spacing* listed = nullptr;
-    if (token.kind == TokenKind::Symbol && separators_ != nullptr && !place.unlisted) {
-      listed = separators_->Find(Text(token.begin, token.end));
-    }
+    Listing listed = 0;
+    if (token.kind == TokenKind::Symbol && !place.unlisted) listed = separators_.ListingOfSymbol(Text(token.begin, token.end));
     const uint32_t blanks = token.begin - carried_.end;
     bool startsLine = true;
     Gap gap;
@@ -279,7 +272,7 @@ class GapRun {
       gap.spaces = Indent(place);  // the whitespace before the first token goes
     } else {
       const int breaks = BreaksUpToTwo(text_ + carried_.end, blanks);
-      startsLine = breaks > 0 || place.startsLine || carried_.lineComment;
+      startsLine = breaks > 0 || place.startsLine;
       if (startsLine) {
         gap.newlines = static_cast<uint8_t>(std::max(breaks, 1));
         gap.spaces = Indent(place);
@@ -298,7 +291,6 @@ class GapRun {
     }
     carried_.unmeasured |= gap.verbatim || token.spansLines;
     carried_.end = token.end;
-    carried_.lineComment = token.kind == TokenKind::Comment && IsLineComment(text_, token);
     carried_.listed = listed;
     gaps_[k] = gap;
   }
@@ -310,8 +302,8 @@ class GapRun {
 
   // The blanks between token i - 1 and token i on one line, listed with carried_.listed and
   // listed; the input had blanks of them.
-  size_t Between(size_t i, size_t blanks, const Spacing* listed) const {
-    if (carried_.listed == nullptr && listed == nullptr) return blanks;
+  size_t Between(size_t i, size_t blanks, Listing listed) const {
+    if ((carried_.listed | listed) == 0) return blanks;
     const size_t wanted = Wanted(carried_.listed, listed);
     const size_t spaces = settings_.hardSpaces ? wanted : std::max(blanks, wanted);
     if (spaces == 0 && blanks > 0 && MayJoin(text_, window_[i - 1], window_[i]) &&
@@ -328,7 +320,7 @@ class GapRun {
   Gap* gaps_;
   size_t from_;
   size_t count_;
-  const Separators* separators_;  // null when the list is empty
+  const Separators& separators_;  // an empty list holds no symbol: all are read as unlisted
   const LayoutSettings& settings_;
   Layout::Carried carried_;
   Layout::LineStart* started_;

@@ -31,8 +31,7 @@ class Separators {
   };
   Separators() = default;
   explicit Separators(const std::vector<std::string>& entries);
-  // Whether the list holds no entry, as it does unless one is given: then no symbol is
-  // looked up at all.
+  // Whether the list holds no entry, as it does unless one is given.
   bool empty() const { return empty_; }
   // Asked for nearly every symbol of a text, all of one character or two: those are
   // answered here, without a call.
@@ -51,6 +50,24 @@ class Separators {
     }
     return nullptr;
   }
+
+  // A symbol's spacing as one number, which the layout carries from a token to the next in
+  // a register and reads without a test of whether the symbol is listed: 0 for a symbol
+  // that the list does not hold, else kListed with the spaces after the symbol from bit 32
+  // and those before it in the low bits.
+  using Listing = uint64_t;
+  static constexpr Listing kListed = Listing{1} << 63;
+  static constexpr Listing ListingOf(const Spacing* spacing) {
+    if (spacing == nullptr) return 0;
+    return kListed | static_cast<Listing>(static_cast<uint32_t>(spacing->after) & 0x7FFFFFFF) << 32 |
+           static_cast<uint32_t>(spacing->before);
+  }
+  static constexpr size_t Before(Listing listing) { return listing & 0xFFFFFFFF; }
+  static constexpr size_t After(Listing listing) { return (listing >> 32) & 0x7FFFFFFF; }
+  // Of a symbol of one character: read from a table, as for nearly every symbol of a text.
+  Listing ListingOfSingle(char symbol) const { return singleListings_[static_cast<unsigned char>(symbol)]; }
+  Listing ListingOfPair(char first, char second) const { return ListingOf(FindPair(first, second)); }
+  Listing ListingOfSymbol(std::string_view symbol) const { return ListingOf(Find(symbol)); }
 
  private:
   // A symbol of the text is one or two characters: those of one are answered from a table,
@@ -72,6 +89,7 @@ class Separators {
   const Spacing* FindLonger(std::string_view symbol) const;
   bool empty_ = true;
   Listed single_[256];
+  Listing singleListings_[256] = {};  // those of single_
   std::vector<Pair> pairs_;
   std::unordered_map<std::string, Spacing, Hash, std::equal_to<>> longer_;
 };
@@ -108,9 +126,10 @@ class Layout {
   // What the layout of the next token needs of the tokens before it, carried on from one
   // token to the next rather than read again.
   struct Carried {
-    uint32_t end = 0;                             // where the token before ends
-    bool lineComment = false;                     // it is a // comment: a line break follows
-    const Separators::Spacing* listed = nullptr;  // its spacing in the separators list
+    // Where the token before ends. (A // comment needs no mark of its own: the lexer ends it
+    // before its line end, so that the gap of the token after it holds a line break.)
+    uint32_t end = 0;
+    Separators::Listing listed = 0;  // its spacing in the separators list
     // The bytes of the open line, counted without a step for most tokens: they are those
     // of the text from its first token up to end, and adjust, which takes the indentation
     // and every gap laid out to other blanks than the input's. (Counted modulo 2^64.)
