@@ -203,8 +203,15 @@ std::optional<uint32_t> FirstChangedLine(std::string_view source, const std::vec
   return check.Finish();
 }
 
+// The source's tokens are held until the text written from them is compared: all of a
+// source's that is written in one piece, and a piece's of a larger one, whose text is
+// compared once comparedAtOnce bytes of it have come. Room for as many as a source has, at
+// a token every four bytes or less (most have one every seven), is made at once, so that
+// the tokens are not copied as the room grows.
 TokenCheck::TokenCheck(std::string_view source, size_t comparedAtOnce)
-    : source_(source), comparedAtOnce_(comparedAtOnce), compareAt_(comparedAtOnce) {}
+    : source_(source), comparedAtOnce_(comparedAtOnce), compareAt_(comparedAtOnce) {
+  expected_.Reserve(std::min(source.size(), comparedAtOnce) / 4 + 1);
+}
 
 // A piece with nothing waiting before it (the writer's pieces end in a line break) is read
 // where it stands, whatever its size: only what follows its last line break is kept, so

@@ -35,6 +35,10 @@ class HeldTokens {
     if (n > 0) std::memcpy(tokens_ + size_, first, n * sizeof(Token));
     size_ += n;
   }
+  // Makes room for n tokens in all.
+  void Reserve(size_t n) {
+    if (n > room_) Grow(n);
+  }
   // Drops the first n tokens.
   void DropFront(size_t n);
   size_t size() const { return size_; }

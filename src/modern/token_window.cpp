@@ -11,9 +11,27 @@ constexpr size_t kCutAtOnce = 512;
 // held: moving the held tokens down then costs no more than cutting them did.
 constexpr size_t kReuseAt = 4096;
 
+// The tokens a window holds at most, but for a stage that keeps old tokens: the room given
+// back is reused once it is kReuseAt tokens, and a window then holds about as many more,
+// with a batch cut beyond them.
+constexpr size_t kMostHeld = 2 * kReuseAt + kCutAtOnce;
+
+// The room for the tokens of a text of some bytes: a source has a token every seven bytes
+// or so, and seldom one every four; a larger text gives back its tokens before it holds
+// more than kMostHeld. A batch is always made room for in full.
+size_t RoomFor(size_t bytes) { return std::min(bytes / 4, kMostHeld) + kCutAtOnce; }
+
 }  // namespace
 
-TokenWindow::TokenWindow(std::string_view text) : text_(text), reader_(text, true, true) {}
+// The lists are made room for at once: grown from nothing, they would copy their tokens at
+// each doubling, for every text.
+TokenWindow::TokenWindow(std::string_view text) : text_(text), reader_(text, true, true) {
+  const size_t room = RoomFor(text.size());
+  tokens_.Reserve(room);
+  keywords_.Reserve(room);
+  places_.Reserve(room);
+  gaps_.Reserve(room);
+}
 
 TokenWindow::~TokenWindow() = default;
 

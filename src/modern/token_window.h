@@ -69,6 +69,11 @@ class Records {
   T& operator[](size_t k) { return data_[k]; }
   const T& operator[](size_t k) const { return data_[k]; }
 
+  // Makes room for n records in all, so that the list does not grow, nor copy its records,
+  // until it holds more.
+  void Reserve(size_t n) {
+    if (n > capacity_) Grow(n);
+  }
   // Adds n records, their values left to the caller; where they start.
   T* Extend(size_t n) {
     if (n > capacity_ - size_) Grow(size_ + n);
