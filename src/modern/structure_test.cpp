@@ -157,6 +157,125 @@ TEST(ContinuedTest, AcrossThePiecesTheTokensAreCutIn) {
   }
 }
 
+// The places of the tokens of a text from its first "x" on, but for its last tokens (after),
+// as StatementPlaces gives them, and "k" for a name that keeps its spelling.
+std::string PlacesFromX(const std::string& text, size_t after) {
+  const std::vector<Token> tokens = LexSource(text);
+  const Structure s = Analyze(text);
+  EXPECT_FALSE(s.problem);
+  std::string places;
+  size_t i = 0;
+  while (i < tokens.size() && text.compare(tokens[i].begin, tokens[i].end - tokens[i].begin, "x") != 0) ++i;
+  for (const size_t first = i; i + after < tokens.size(); ++i) {
+    const Place& p = s.places[i];
+    if (i > first) places += ' ';
+    places += std::to_string(p.level) + (p.noBreakBefore ? "_" : "") + (p.startsLine ? "^" : "") +
+              (p.keepSpelling ? "k" : "");
+  }
+  return places;
+}
+
+// The places of a program's begin block from its first "x" to the "end" that closes it.
+std::string BlockPlaces(const std::string& statements) {
+  return PlacesFromX("program p;\nbegin\n" + statements + "\nend.\n", 2);  // end .
+}
+
+struct Statements {
+  const char* name;
+  const char* statements;  // inside a program's begin, at level 1
+  const char* places;      // see BlockPlaces
+};
+
+void PrintTo(const Statements& c, std::ostream* os) { *os << c.name; }
+
+class StatementsTest : public ::testing::TestWithParam<Statements> {};
+
+// A semicolon ends a statement and the name after it begins the next on a line of its own,
+// at the level of what the statements stand in, whatever the semicolon closes with it.
+TEST_P(StatementsTest, EachBeginsALineAtTheLevelOfItsBlock) {
+  EXPECT_EQ(BlockPlaces(GetParam().statements), GetParam().places) << GetParam().statements;
+}
+
+const Statements kStatements[] = {
+    // x := 1 ; y := f ( a ) ; z ; end
+    {"Plain", "x := 1; y := f(a); z;", "1^ 2 2 2_ 1^ 2 2 2 2_ 2_ 2_ 1^ 2_"},
+    // x ; if a then b := 1 ; y := 2 ; end
+    {"AfterAnIf", "x; if a then b := 1; y := 2;", "1^ 2_ 1^ 2 2 2 3 3 3_ 1^ 2 2 2_"},
+    {"AfterAnIfOnItsLine", "x; if a then\nb := 1; y := 2;", "1^ 2_ 1^ 2 2 2 3 3 3_ 1^ 2 2 2_"},
+    {"NestedIfs", "x; if a then if b then while c do d := 1; y;", "1^ 2_ 1^ 2 2 2 3 3 3 4 4 4 5 5 5_ 1^ 2_"},
+    {"Labels", "x; lbl: y := 1; z; lbl2 : w;", "1^ 2_ 1^k 2_ 2 2 2 2_ 1^ 2_ 1^k 2_ 2 2_"},
+    {"InACase", "x := 1; case a of 1: b := 2; 2: c; else d; e; end; y;", "1^ 2 2 2_ 1^ 2 2 2^ 3 3 4 4 4_ 2^ 3 3 4_ 2^ 3^ 4_ 3^ 4_ 1^ 2_ 1^ 2_"},
+    {"InATry", "try x := 1; y; except z; raise; on e: t do u; end; w;", "2^ 3 3 3_ 2^ 3_ 1^ 2^ 3_ 2^ 3_ 2^ 3k 3_ 3 3 3 4_ 1^ 1_ 1^ 2_"},
+    {"InARepeat", "repeat x := 1; y; until a; z;", "2^ 3 3 3_ 2^ 3_ 1^ 2 2_ 1^ 2_"},
+    {"InABlock", "x := 1; begin y := 2; z; end; w;", "1^ 2 2 2_ 1^ 2^ 3 3 3_ 2^ 3_ 1^ 2_ 1^ 2_"},
+    {"CommentsBetween", "x := 1; { c } y := 2; // d\nz; (* e *)\nw;", "1^ 2 2 2_ 1_ 1^ 2 2 2_ 1_ 1^ 2_ 1_ 1^ 2_"},
+    {"WordsReadAsNames", "x := 1; inherited Create; goto l; raise e; not a;", "1^ 2 2 2_ 1^ 2 2_ 1^ 2 2_ 1^ 2 2_ 1^ 2 2_"},
+    {"OtherStarts", "x := 1; (a).b := 2; 'c'; 3; @d; [e];", "1^ 2 2 2_ 1^ 2_ 2_ 2_ 2_ 2 2 2_ 1^ 2_ 1^ 2_ 1^ 2_ 2_ 1^ 2_ 2_ 2_"},
+    {"EmptyStatements", "x;; y; ; z;", "1^ 2_ 1_^ 1^ 2_ 1_^ 1^ 2_"},
+    {"AnInlineVar", "x := 1; var a: t; y; const b = 1; z;", "1^ 2 2 2_ 1^ 2k 2_ 2 2_ 1^ 2_ 1^ 2k 2 2 2_ 1^ 2_"},
+    {"Generic", "x := 1; a := specialize f<t>; y; b<c; z;", "1^ 2 2 2_ 1^ 2 2 2 2 2 2 2_ 1^ 2_ 1^ 2 2 2_ 1^ 2_"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Blocks, StatementsTest, ::testing::ValuesIn(kStatements),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The declarations of a program, from its first "x" to its begin.
+std::string DeclarationPlaces(const std::string& declarations) {
+  return PlacesFromX("program p;\n" + declarations + "\nbegin\nend.\n", 3);  // begin end .
+}
+
+class DeclarationsTest : public ::testing::TestWithParam<Statements> {};
+
+// A semicolon ends a declaration and what follows it begins the next on a line of its own,
+// its names keeping their spelling, but for a directive that stays with its heading.
+TEST_P(DeclarationsTest, EachBeginsALineAndItsNamesKeepTheirSpelling) {
+  EXPECT_EQ(DeclarationPlaces(GetParam().statements), GetParam().places) << GetParam().statements;
+}
+
+const Statements kDeclarations[] = {
+    {"Variables", "var x: t; y, z: array[0..1] of t; w: t = 1;", "1^k 2_ 2 2_ 1^k 2_ 2k 2_ 2 2 2_ 2_ 2 2_ 2 2 2_ 1^k 2_ 2 2 2 2_"},
+    {"Constants", "const x = 1; y: t = (1, 2); z = f(a); resourcestring w = 'a';", "1^k 2 2 2_ 1^k 2_ 2 2 2 2_ 2_ 2 2_ 2_ 1^k 2 2 2 2_ 2_ 2_ 0^ 1^k 2 2 2_"},
+    {"Types", "type x = t; y = array of t; z = procedure(a: t); w = (a, b);", "1^k 2 2 2_ 1^k 2 2 2 2 2_ 1^k 2 2 2 2_k 2_ 2 2_ 2_ 1^k 2 2 2_k 2_ 2k 2_ 2_"},
+    {"RecordFields", "type x = record a: t; b, c: t; case d: t of 1: (e: t); end; y = t;", "1^k 2 2 2^k 3_ 3 3_ 2^k 3_ 3k 3_ 3 3_ 2^ 3k 3_ 3 3 2 3_ 3 3_k 3_ 3 3_ 3_ 1^ 2_ 1^k 2 2 2_"},
+    {"ClassMembers", "type x = class a: t; procedure b; virtual; c: t; end; y = t;", "1^k 2 2 2^k 3_ 3 3_ 2^ 3k 3_ 3 3_ 2^k 3_ 3 3_ 1^ 2_ 1^k 2 2 2_"},
+    {"Directives", "procedure x; forward; procedure y(a: t); external name 'b'; var z: t;", "1k 1_ 1 1_ 0^ 1k 1 1_k 1_ 1 1_ 1_ 1 1 1 1_ 0^ 1^k 2_ 2 2_"},
+    {"Uses", "uses x, y; var z: t;", "1k 1_ 1k 1_ 0^ 1^k 2_ 2 2_"},
+    {"Labels", "label x, y; var z: t;", "1k 1_ 1k 1_ 0^ 1^k 2_ 2 2_"},
+    {"CommentsBetween", "var x: t; { c } y: t; // d\nz: t; (* e *)\nw: t;", "1^k 2_ 2 2_ 1_ 1^k 2_ 2 2_ 1_ 1^k 2_ 2 2_ 1_ 1^k 2_ 2 2_"},
+    {"Generics", "type x<a; b> = class end; y = specialize z<t>; w = t;", "1^k 2 2k 2_ 2k 2 2 2 1^ 2_ 1^k 2 2 2 2 2 2 2_ 1^k 2 2 2_"},
+    {"Routines", "procedure x; var a: t; begin end; function y: t; begin end; var z: t;", "1k 1_ 0^ 1^k 2_ 2 2_ 0^ 0^ 1_ 0^ 1k 1_ 1 1_ 0^ 0^ 1_ 0^ 1^k 2_ 2 2_"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, DeclarationsTest, ::testing::ValuesIn(kDeclarations),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Statements of more tokens than are cut at once, each of a name and a semicolon or a name
+// and a number: a semicolon or a name at the last token cut begins the next statement all
+// the same.
+TEST(StatementsTest, AcrossThePiecesTheTokensAreCutIn) {
+  for (const char* statement : {"a; ", "a := 1; ", "a(b); "}) {
+    const std::string text = "program p;\nbegin\n" + Repeat(statement, 700) + "\nend.\n";
+    const std::vector<Token> tokens = LexSource(text);
+    const Structure s = Analyze(text);
+    ASSERT_FALSE(s.problem);
+    size_t first = 0;
+    while (text[tokens[first].begin] != 'a') ++first;
+    for (size_t i = first; i + 2 < tokens.size(); ++i) {
+      const char c = text[tokens[i].begin];
+      if (c == 'a') {
+        ASSERT_EQ(s.places[i].level, 1) << statement << " token " << i;
+        ASSERT_TRUE(s.places[i].startsLine) << statement << " token " << i;
+      } else {
+        ASSERT_EQ(s.places[i].level, 2) << statement << " token " << i;
+        ASSERT_FALSE(s.places[i].startsLine) << statement << " token " << i;
+      }
+      if (c == ';') {
+        ASSERT_TRUE(s.places[i].noBreakBefore) << statement << " token " << i;
+      }
+    }
+  }
+}
+
 // An asm body of more tokens than are cut at once passes through as it stands at the level
 // inside it, an "end" after "@" among them, up to the end that closes it.
 TEST(ContinuedTest, AnAsmBodyUpToItsEnd) {
