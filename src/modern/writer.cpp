@@ -396,7 +396,7 @@ char* Writer::PutGap(char* to, Gap gap) const {
 void Writer::WriteComment(const Token& t, const Gap& gap) {
   const std::string_view comment(text_.data() + t.begin, t.end - t.begin);
   const size_t gapBytes = gap.newlines * lineEnd_.size() + gap.spaces;
-  if (LineEndFrom(comment, 0) == comment.size()) {
+  if (!t.spansLines) {
     char* to = PutBytes(PutGap(out_.Room(gapBytes + comment.size()), gap), comment.data(), comment.size());
     if (comment.starts_with("//")) {
       while (to[-1] == ' ' || to[-1] == '\t') --to;  // the comment's own // stop it

@@ -80,8 +80,8 @@ TEST(WriterTest, GapsOfManyBlanksAndLineBreaks) {
   EXPECT_EQ(Format(formatted, "\r\n"), crLf);
 }
 
-// A comment's line ends, of every form, before, inside and after runs of eight bytes and at
-// its end, become the line end given, without the blanks before them; a comment without
+// A comment's line ends, of every form and in every kind of comment, before, inside and
+// after runs of eight bytes and at its end, become the line end given, without the blanks before them; a comment without
 // them, of any size, stands as it is, a // comment without the blanks at its end.
 TEST(WriterTest, ACommentsLineEndsAtAnyOffset) {
   struct Case {
@@ -103,6 +103,9 @@ TEST(WriterTest, ACommentsLineEndsAtAnyOffset) {
        "// " + std::string(300, 'a')},
       {"CommentOfSomeSixteens", "{ " + std::string(45, 'b') + " }", "{ " + std::string(45, 'b') + " }",
        "{ " + std::string(45, 'b') + " }"},
+      {"LoneCrAfterATab", "{ a\t\rb }", "{ a\nb }", "{ a\r\nb }"},
+      {"ParenStarComment", "(* a \n b *)", "(* a\n b *)", "(* a\r\n b *)"},
+      {"DirectiveOverLines", "{$define x \r\n}", "{$define x\n}", "{$define x\r\n}"},
       {"Several", "{ a\n\nbcdefghijkl\r\rmn \r\n}", "{ a\n\nbcdefghijkl\n\nmn\n}",
        "{ a\r\n\r\nbcdefghijkl\r\n\r\nmn\r\n}"},
   };
