@@ -506,8 +506,10 @@ void Writer::Write(size_t begin, size_t end) {
     }
     const char* from = text + t->begin;
     if (kind == TokenKind::Word) from = SpeltWord(from, size, (bits & kKeepSpellingBit) != 0, *keyword);
-    std::memcpy(to, lineEnds_, kLineEndBytes);
-    to += ((bits & kNewlinesBits) >> kNewlinesShift) * lineEndSize;
+    if ((bits & kNewlinesBits) != 0) {  // most tokens go on the line of the one before
+      std::memcpy(to, lineEnds_, kLineEndBytes);
+      to += ((bits & kNewlinesBits) >> kNewlinesShift) * lineEndSize;
+    }
     std::memcpy(to, kBlanks, kMostBlanks);
     to += bits & kSpacesBits;
     to = PutBytes(to, from, size);
