@@ -163,9 +163,9 @@ uint32_t GapBits(uint32_t spaces, uint32_t newlines, uint32_t place) {
 // where it stands: a gap is stored as bytes, and a store of bytes may change anything
 // reached through a pointer for all the compiler knows, so that the window's lists, the text
 // and the settings would otherwise be read anew for every token. The first token of the
-// text, a verbatim token, a gap of more than one byte without a line break and one that may
-// have to look at its tokens written together leave the loop for the long path, one token,
-// and the loop goes on after it.
+// text, a verbatim token, a token over lines, a symbol of more than two bytes, a gap of more
+// blanks than a gap holds and one that may have to look at its tokens written together
+// leave the loop for the long path, one token, and the loop goes on after it.
 class GapRun {
  public:
   GapRun(const TokenWindow& tokens, size_t from, size_t count, Gap* gaps, const Separators& separators,
@@ -203,8 +203,10 @@ class GapRun {
     Layout::LineStart* started = started_;
     for (; k != count; ++k) {
       const uint32_t placed = std::bit_cast<uint32_t>(places[k]);
-      if ((placed & kVerbatimPlaceBit) != 0) break;
       const Token& token = tokens[k];
+      // A token over lines leaves its line unmeasured: few do, and they take the long path,
+      // so that the loop only clears that mark at a line start.
+      if ((placed & kVerbatimPlaceBit) != 0 || token.spansLines) break;
       Listing listed = 0;
       if (token.kind == TokenKind::Symbol && (placed & kUnlistedPlaceBit) == 0) {
         const uint32_t size = token.end - token.begin;
@@ -245,7 +247,6 @@ class GapRun {
         bits = GapBits(spaces, 0, placed);
         carried.adjust += size_t{spaces} - blanks;
       }
-      carried.unmeasured |= token.spansLines;
       carried.end = token.end;
       carried.listed = listed;
       gaps[k] = std::bit_cast<Gap>(bits);
