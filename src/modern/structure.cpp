@@ -499,22 +499,12 @@ class Walker {
     // The lists of the tokens cut, read from i on; the brackets open as the run goes.
     RunReader run{&tokens_[i], tokens_.KeywordsFrom(i), &tokens_.PlaceAt(i), text_.data(), tokens_.Cut() - i,
                   s_.paren};
-    bool caseLabel = Top().kind == FrameKind::Case && Top().caseLabel;
+    const bool caseLabel = Top().kind == FrameKind::Case && Top().caseLabel;
     const bool breakDue = breakPending_;
-    int16_t stmtLevel = level;
     size_t n = 0;
-    for (;;) {
-      while (n < run.count && PlaceContinuing(run, n, stmtLevel, caseLabel)) ++n;
-      // A plain statement's semicolon, and the name that begins the next, go on with the run.
-      if (n == run.count) break;
-      const EndOf end = PlaceStatementEnd(run, n, i + n);
-      if (end == EndOf::None) break;
-      ++n;
-      if (end != EndOf::Statement || !PlaceStatementStart(run, n)) break;
-      ++n;
-      stmtLevel = ContinuationLevel();
-      caseLabel = false;
-    }
+    while (n < run.count && PlaceContinuing(run, n, level, caseLabel)) ++n;
+    // The semicolon that ends a plain statement or declaration ends the run with it.
+    if (n < run.count && PlaceStatementEnd(run, n, i + n)) ++n;
     if (n == 0) return 0;
     // The first takes the line break due and the level of the comments before it, as Put
     // gives; a run that ends with a statement's semicolon leaves the next a line break.
@@ -629,75 +619,45 @@ class Walker {
     return c != '=' && c != ':';
   }
 
-  // Where a semicolon that ends a statement or declaration stands, for the run that places it.
-  enum class EndOf : uint8_t {
-    None,         // it is read in full
-    Statement,    // in a block of statements: a name after it begins the next in the run
-    Declaration,  // among declarations: what follows is read in full
-  };
-
   // Places the semicolon n of the run, token i, where PlaceContinuing stopped, when it ends
   // a statement or declaration as Semicolon would: it closes the statements waiting for
-  // their body, and the next token begins a statement or declaration. None, placing
+  // their body, and the next token begins a statement or declaration. False, placing
   // nothing, for one that must be read in full: the token is no semicolon, it stands inside
   // brackets or a generic's parameters, in a heading, in a case's labels or a clause that
   // ends at it, or a directive may follow it ("; virtual;"), or the token after is not cut.
-  EndOf PlaceStatementEnd(RunReader& run, size_t n, size_t i) {
+  bool PlaceStatementEnd(RunReader& run, size_t n, size_t i) {
     const Token& t = run.tokens[n];
-    if (t.kind != TokenKind::Symbol || t.end - t.begin != 1 || run.text[t.begin] != ';') return EndOf::None;
-    if (run.paren != 0 || i < genericEnd_ || s_.inHeading || n + 1 >= run.count) return EndOf::None;
+    if (t.kind != TokenKind::Symbol || t.end - t.begin != 1 || run.text[t.begin] != ';') return false;
+    if (run.paren != 0 || i < genericEnd_ || s_.inHeading || n + 1 >= run.count) return false;
     const Frame& context = Context();
-    EndOf end = EndOf::None;
     switch (context.kind) {
       case FrameKind::Begin:
       case FrameKind::Try:
       case FrameKind::Repeat:
-      case FrameKind::InitPart: end = EndOf::Statement; break;
+      case FrameKind::InitPart: break;
       case FrameKind::Section:
-        if (context.oneClause) return EndOf::None;
+        if (context.oneClause) return false;
         [[fallthrough]];
       case FrameKind::File:
       case FrameKind::UnitPart:
       case FrameKind::Routine:
       case FrameKind::TypeBody:
-        if (!modern::IsCode(run.tokens[n + 1]) || MayBeDirective(run.keywords[n + 1])) return EndOf::None;
-        end = EndOf::Declaration;
+        if (!modern::IsCode(run.tokens[n + 1]) || MayBeDirective(run.keywords[n + 1])) return false;
         break;
-      default: return EndOf::None;
+      default: return false;
     }
     Place& p = run.places[n];
     p.level = ContinuationLevel();
     p.noBreakBefore = true;
     PopStatements();
     s_.atStart = true;
-    return end;
+    return true;
   }
 
   // The words that DirectiveFollows may read as a directive after a declaration's semicolon.
   static bool MayBeDirective(Kw kw) {
     return kw == Kw::Directive || kw == Kw::Forward || kw == Kw::External || kw == Kw::Inline ||
            kw == Kw::Abstract || kw == Kw::Default || kw == Kw::Library || kw == Kw::Public;
-  }
-
-  // Places token n of the run, after a statement's semicolon placed, when it is a name (or
-  // a word read as one) that begins the next statement as Ordinary would. False, placing
-  // nothing, for one that must be read in full: any other token, a label (a name before a
-  // colon, which keeps its spelling), one whose next token is no code or is not cut yet.
-  bool PlaceStatementStart(RunReader& run, size_t n) {
-    if (n + 1 >= run.count) return false;
-    const Token& t = run.tokens[n];
-    if (t.kind != TokenKind::Word || !ReadLikeName(run.keywords[n])) return false;
-    const Token& after = run.tokens[n + 1];
-    if (!modern::IsCode(after)) return false;
-    if (after.kind == TokenKind::Symbol && after.end - after.begin == 1 && run.text[after.begin] == ':') return false;
-    const int16_t level = StartLevel();
-    // Its continuation past the deepest level is refused where it is read in full.
-    if (level >= kDeepestLevel) return false;
-    Place& p = run.places[n];
-    p.level = level;
-    p.startsLine = true;
-    BeginStatement(level);
-    return true;
   }
 
   // A uses, contains, requires or exports clause: the names in it keep their spelling.
