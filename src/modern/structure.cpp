@@ -623,8 +623,8 @@ class Walker {
   // a statement or declaration as Semicolon would: it closes the statements waiting for
   // their body, and the next token begins a statement or declaration. False, placing
   // nothing, for one that must be read in full: the token is no semicolon, it stands inside
-  // brackets or a generic's parameters, in a heading, in a case's labels or a clause that
-  // ends at it, or a directive may follow it ("; virtual;"), or the token after is not cut.
+  // brackets or a generic's parameters, in a heading or in a clause that ends at it, a
+  // directive may follow it ("; virtual;"), or the token after is not cut.
   bool PlaceStatementEnd(RunReader& run, size_t n, size_t i) {
     const Token& t = run.tokens[n];
     if (t.kind != TokenKind::Symbol || t.end - t.begin != 1 || run.text[t.begin] != ';') return false;
@@ -634,7 +634,8 @@ class Walker {
       case FrameKind::Begin:
       case FrameKind::Try:
       case FrameKind::Repeat:
-      case FrameKind::InitPart: break;
+      case FrameKind::InitPart:
+      case FrameKind::Case: break;
       case FrameKind::Section:
         if (context.oneClause) return false;
         [[fallthrough]];
@@ -650,6 +651,7 @@ class Walker {
     p.level = ContinuationLevel();
     p.noBreakBefore = true;
     PopStatements();
+    if (Top().kind == FrameKind::Case) Top().caseLabel = false;  // a label begins next
     s_.atStart = true;
     return true;
   }
