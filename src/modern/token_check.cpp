@@ -120,7 +120,8 @@ size_t FirstNonWhite(std::string_view text, size_t from) {
       break;
     }
   }
-  while (p != end && IsWhite(*p)) ++p;
+  // A byte above the blank is no whitespace: most lines start with one after the blanks.
+  while (p != end && static_cast<unsigned char>(*p) <= ' ' && IsWhite(*p)) ++p;
   return static_cast<size_t>(p - text.data());
 }
 
