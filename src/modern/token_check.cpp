@@ -335,13 +335,16 @@ bool TokenCheck::IsRespeltLetter(char written, size_t at, const Token*& word) co
 // that leaves it open says).
 bool TokenCheck::PassTokensUpTo(size_t matched) {
   if (matched >= source_.size()) return false;
-  const Token* const end = expected_.data() + expected_.size();
-  const Token* t = expected_.data() + next_;
-  for (; t != end && t->begin < matched; ++t) {
-    if (!IsCode(*t) && DependsOnTheReading(source_, *t)) return false;
+  // Counted as places in expected_, not walked as pointers, so that next_ is the place
+  // reached without a division by the size of a token.
+  const Token* const tokens = expected_.data();
+  const size_t end = expected_.size();
+  size_t k = next_;
+  for (; k != end && tokens[k].begin < matched; ++k) {
+    if (!IsCode(tokens[k]) && DependsOnTheReading(source_, tokens[k])) return false;
   }
-  if (t == end || t[-1].end > matched) return false;
-  next_ = static_cast<size_t>(t - expected_.data());
+  if (k == end || tokens[k - 1].end > matched) return false;
+  next_ = k;
   return true;
 }
 
