@@ -178,33 +178,39 @@ class Scanner {
 
   // The token that starts at p, which is no blank and not the end; where it ends. With
   // kKeywords, a word's keyword goes to keyword. Its first byte is read before the token is
-  // written: a byte of the text read after a write would be read again.
+  // written: a byte of the text read after a write would be read again. A token of the
+  // loop is written whole once its end is known, its offsets in one store and its kind with
+  // spansLines in another, rather than a member at a time.
   template <bool kKeywords>
   const char* Cut(const char* p, const char* base, const char* end, Token& token, Kw* keyword) {
     const unsigned char c = static_cast<unsigned char>(*p);
-    token.begin = static_cast<uint32_t>(p - base);
-    token.spansLines = false;
+    const auto begin = static_cast<uint32_t>(p - base);
+    TokenKind kind;
     if (IsWordStart(c)) {
       const char* const word = p;
       p = RunEnd<kWordPart>(p + 1, end);
-      token.kind = TokenKind::Word;
+      kind = TokenKind::Word;
       if constexpr (kKeywords) *keyword = KeywordOf(std::string_view(word, static_cast<size_t>(p - word)));
     } else if (Is(c, kPlainSymbol)) {
       p += p + 1 < end && IsPairSymbol(p[0], p[1]) ? 2 : 1;
-      token.kind = TokenKind::Symbol;
+      kind = TokenKind::Symbol;
     } else if (const char* number = IsDigit(c) ? WholeNumberEnd(p, end) : nullptr) {
       p = number;
-      token.kind = TokenKind::Number;
+      kind = TokenKind::Number;
     } else if (c == '(' && !(p + 1 < end && p[1] == '*')) {  // an opening parenthesis, no (* comment
       ++p;
-      token.kind = TokenKind::Symbol;
+      kind = TokenKind::Symbol;
     } else if (c == '$' && p + 1 < end && IsHexDigit(static_cast<unsigned char>(p[1]))) {  // $FF
       p = RunEnd<kHexDigit>(p + 2, end);
-      token.kind = TokenKind::Number;
+      kind = TokenKind::Number;
     } else {
+      token.begin = begin;
+      token.spansLines = false;
       p = CutOther(token);
+      token.end = static_cast<uint32_t>(p - base);
+      return p;
     }
-    token.end = static_cast<uint32_t>(p - base);
+    token = Token{begin, static_cast<uint32_t>(p - base), kind, false};
     return p;
   }
 
