@@ -71,7 +71,11 @@ class Breaker {
   Breaker(TokenWindow& tokens, size_t end, int maxLine, int tabSize)
       : tokens_(tokens), end_(end), max_(static_cast<size_t>(maxLine)), tabSize_(tabSize) {}
 
+  // The line is long in bytes, as the layout measured it before asking for a break: its
+  // first piece is not counted in bytes again. (Were it to fit, counted in characters it
+  // would fit too, and be left whole the same.)
   void Run(size_t start) {
+    start = BreakCountingCharacters(start);
     while (start < end_) start = BreakLine(start);
   }
 
@@ -125,6 +129,10 @@ class Breaker {
   // first token of the next line.
   size_t BreakLine(size_t start) {
     if (const size_t next = FitsInBytes(start)) return next;
+    return BreakCountingCharacters(start);
+  }
+
+  size_t BreakCountingCharacters(size_t start) {
     size_t column = GapWidth(start, 0) + Width(start);
     if (tokens_[start].spansLines) column = Characters(LastLine(Text(start)));
     size_t candidate = 0;  // 0: none yet

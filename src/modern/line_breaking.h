@@ -18,7 +18,8 @@ namespace kolvex::modern {
 bool StartsLine(const TokenWindow& tokens, size_t i);
 
 // Breaks the line of the tokens from start, which starts a line, up to end, which starts
-// the next (or ends the text); their gaps are laid out.
+// the next (or ends the text); their gaps are laid out. Meant for a line longer than maxLine
+// in bytes: a shorter one is left whole too, only counted more slowly.
 void BreakLongLine(TokenWindow& tokens, size_t start, size_t end, int maxLine, int tabSize);
 
 // The characters of a UTF-8 text: every byte that does not continue a sequence counts.

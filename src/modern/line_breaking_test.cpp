@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "modern/modern_engine.h"
+
 namespace kolvex::modern {
 namespace {
 
@@ -29,6 +34,27 @@ TEST(CharacterCountTest, CountsShortTextsAndTheLastBytesOnce) {
   EXPECT_EQ(CharacterCount("abcdef\xC3\xA9" "x"), 8u);  // é inside the first eight
   EXPECT_EQ(CharacterCount("abcdef\xC3\xA9" "xyz"), 10u);  // and seen again in the last
   EXPECT_EQ(CharacterCount("abcdefghijklmno\xE4\xB8\xAD"), 16u);
+}
+
+// A line longer than the maximum in bytes but not in characters stays whole, at the
+// maximum and below it; one character more and it is broken.
+TEST(BreakLongLineTest, ALineIsMeasuredInCharactersNotBytes) {
+  ModernSettings settings;
+  settings.fragment = true;
+  settings.maxLineLength = 40;
+  settings.lineEnd = "\n";
+  const ModernLists noLists;
+  const std::string umlauts = "\xC3\x84\xC3\x96\xC3\x9C\xC3\x84\xC3\x96\xC3\x9C";  // six characters, twelve bytes
+  for (const size_t width : {39u, 40u}) {
+    SCOPED_TRACE(width);
+    // x := 'ÄÖÜÄÖÜ' + 'a...';: 19 characters and the second string's letters.
+    const std::string line = "x := '" + umlauts + "' + '" + std::string(width - 19, 'a') + "';\n";
+    EXPECT_EQ(FormatModern(line, settings, noLists).text, line);
+  }
+  const std::string longer = "x := '" + umlauts + "' + '" + std::string(22, 'a') + "';\n";
+  const std::string formatted = FormatModern(longer, settings, noLists).text;
+  EXPECT_NE(formatted, longer);
+  EXPECT_EQ(std::count(formatted.begin(), formatted.end(), '\n'), 2);
 }
 
 }  // namespace
