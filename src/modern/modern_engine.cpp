@@ -18,9 +18,10 @@ namespace {
 // The stages over one text, token by token: the tokens go on from the walk to the layout
 // a few dozen at a time once their places are settled, and a line goes to the line breaking
 // and the writer as soon as the next line's first token is laid out, so that only the
-// tokens between the written line and the walk are held. The written text goes to handOn a piece at a time, read by the token
-// check as it goes, so that it is never kept whole either. The problem when the text is
-// refused: what was handed on is then no formatted text.
+// tokens between the written line and the walk are held. The written text goes to handOn
+// a piece at a time, read by the token check as it goes, so that it is never kept whole
+// either. The problem when the text is refused: what was handed on is then no formatted
+// text.
 class Pipeline {
  public:
   Pipeline(std::string_view source, const ModernSettings& settings, const PreparedLists& lists,
