@@ -79,24 +79,29 @@ TEST(DepthTest, AlsoInALaterBranchOfAConditional) {
 }
 
 
-// The places of a text's tokens from its first "x" to the next token that starts a line,
-// each as its level and "_" for a token kept to the one before it (noBreakBefore), "^" for
-// one that starts a line: "1^ 2 2_ 1^".
-std::string StatementPlaces(const std::string& text) {
+// The places of a text's tokens from its first "x" on, each as its level and "_" for a token
+// kept to the one before it (noBreakBefore), "^" for one that starts a line, "k" for a name
+// that keeps its spelling: "1^k 2 2_ 1^". Up to the next token that starts a line when
+// oneStatement, else all but the last tokens (after).
+std::string PlacesFromX(const std::string& text, bool oneStatement, size_t after = 0) {
   const std::vector<Token> tokens = LexSource(text);
   const Structure s = Analyze(text);
   EXPECT_FALSE(s.problem);
   std::string places;
   size_t i = 0;
   while (i < tokens.size() && text.compare(tokens[i].begin, tokens[i].end - tokens[i].begin, "x") != 0) ++i;
-  for (const size_t first = i; i < tokens.size(); ++i) {
+  for (const size_t first = i; i + after < tokens.size(); ++i) {
     const Place& p = s.places[i];
     if (i > first) places += ' ';
-    places += std::to_string(p.level) + (p.noBreakBefore ? "_" : "") + (p.startsLine ? "^" : "");
-    if (i > first && p.startsLine) break;
+    places += std::to_string(p.level) + (p.noBreakBefore ? "_" : "") + (p.startsLine ? "^" : "") +
+              (p.keepSpelling ? "k" : "");
+    if (oneStatement && i > first && p.startsLine) break;
   }
   return places;
 }
+
+// The places of a statement and of the first token of the next.
+std::string StatementPlaces(const std::string& text) { return PlacesFromX(text, true); }
 
 struct Continued {
   const char* name;
@@ -157,27 +162,9 @@ TEST(ContinuedTest, AcrossThePiecesTheTokensAreCutIn) {
   }
 }
 
-// The places of the tokens of a text from its first "x" on, but for its last tokens (after),
-// as StatementPlaces gives them, and "k" for a name that keeps its spelling.
-std::string PlacesFromX(const std::string& text, size_t after) {
-  const std::vector<Token> tokens = LexSource(text);
-  const Structure s = Analyze(text);
-  EXPECT_FALSE(s.problem);
-  std::string places;
-  size_t i = 0;
-  while (i < tokens.size() && text.compare(tokens[i].begin, tokens[i].end - tokens[i].begin, "x") != 0) ++i;
-  for (const size_t first = i; i + after < tokens.size(); ++i) {
-    const Place& p = s.places[i];
-    if (i > first) places += ' ';
-    places += std::to_string(p.level) + (p.noBreakBefore ? "_" : "") + (p.startsLine ? "^" : "") +
-              (p.keepSpelling ? "k" : "");
-  }
-  return places;
-}
-
 // The places of a program's begin block from its first "x" to the "end" that closes it.
 std::string BlockPlaces(const std::string& statements) {
-  return PlacesFromX("program p;\nbegin\n" + statements + "\nend.\n", 2);  // end .
+  return PlacesFromX("program p;\nbegin\n" + statements + "\nend.\n", false, 2);  // end .
 }
 
 struct Statements {
@@ -221,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, StatementsTest, ::testing::ValuesIn(kStatements
 
 // The declarations of a program, from its first "x" to its begin.
 std::string DeclarationPlaces(const std::string& declarations) {
-  return PlacesFromX("program p;\n" + declarations + "\nbegin\nend.\n", 3);  // begin end .
+  return PlacesFromX("program p;\n" + declarations + "\nbegin\nend.\n", false, 3);  // begin end .
 }
 
 class DeclarationsTest : public ::testing::TestWithParam<Statements> {};
