@@ -493,25 +493,33 @@ class Walker {
 
   // The tokens that only continue a statement or declaration take its continuation level.
   size_t PlaceStatementRun(size_t i) {
-    const int16_t level = ContinuationLevel();
+    const int16_t first = ContinuationLevel();
     // Past the deepest level the token is read in full, which refuses the text there.
-    if (level > kDeepestLevel) return 0;
+    if (first > kDeepestLevel) return 0;
     // The lists of the tokens cut, read from i on; the brackets open as the run goes.
     RunReader run{&tokens_[i], tokens_.KeywordsFrom(i), &tokens_.PlaceAt(i), text_.data(), tokens_.Cut() - i,
                   s_.paren};
-    const bool caseLabel = Top().kind == FrameKind::Case && Top().caseLabel;
+    bool caseLabel = Top().kind == FrameKind::Case && Top().caseLabel;
     const bool breakDue = breakPending_;
+    int16_t level = first;
     size_t n = 0;
-    while (n < run.count && PlaceContinuing(run, n, level, caseLabel)) ++n;
-    // The semicolon that ends a plain statement or declaration ends the run with it.
-    if (n < run.count && PlaceStatementEnd(run, n, i + n)) ++n;
+    for (;;) {
+      while (n < run.count && PlaceContinuing(run, n, level, caseLabel)) ++n;
+      // The semicolon that ends a plain statement or declaration goes on with the run, and
+      // so does a name that begins the next, with the tokens that continue it.
+      if (n == run.count || !PlaceStatementEnd(run, n, i + n)) break;
+      if (!PlaceNextStart(run, ++n)) break;
+      ++n;
+      level = ContinuationLevel();
+      caseLabel = false;
+    }
     if (n == 0) return 0;
     // The first takes the line break due and the level of the comments before it, as Put
     // gives; a run that ends with a statement's semicolon leaves the next a line break.
     run.places[0].startsLine = breakDue;
     breakPending_ = s_.atStart;
     if (s_.atStart) run_ = RunKind::None;
-    AssignPendingComments(level);
+    AssignPendingComments(first);
     s_.paren = run.paren;
     prevCode_ = i + n - 1;
     wasFinalEnd_ = false;
@@ -653,6 +661,49 @@ class Walker {
     PopStatements();
     if (Top().kind == FrameKind::Case) Top().caseLabel = false;  // a label begins next
     s_.atStart = true;
+    return true;
+  }
+
+  // Places token n of the run, after a semicolon that PlaceStatementEnd placed, when it is a
+  // name that begins the next declaration of a section, a type's next field or the next
+  // statement of a block, as Ordinary would; a declaration's name is marked as
+  // DeclaredAtStart would mark it, by the symbol after it. False, placing nothing, for one
+  // that must be read in full: any other token, a case's label, a statement's label, a list
+  // of names or a generic's parameters (read ahead), or a name whose next token is no code
+  // or is not cut yet.
+  bool PlaceNextStart(RunReader& run, size_t n) {
+    if (n + 1 >= run.count || run.tokens[n].kind != TokenKind::Word || run.keywords[n] != Kw::None) return false;
+    const Token& after = run.tokens[n + 1];
+    if (!modern::IsCode(after)) return false;
+    const uint16_t symbol =
+        after.kind == TokenKind::Symbol ? SymbolCode({run.text + after.begin, after.end - after.begin}) : 0;
+    if (symbol == SymbolCode(",") || symbol == SymbolCode("<")) return false;
+    const Frame& top = Top();
+    // Its continuation past the deepest level is refused where it is read in full.
+    if (top.inner >= kDeepestLevel) return false;
+    bool declared = false;
+    if (top.kind == FrameKind::Section) {
+      switch (top.opener) {
+        case Kw::Var:
+        case Kw::Threadvar: declared = symbol == SymbolCode(":"); break;
+        case Kw::Const:
+        case Kw::Resourcestring: declared = symbol == SymbolCode("=") || symbol == SymbolCode(":"); break;
+        case Kw::Type: declared = symbol == SymbolCode("="); break;
+        default: return false;
+      }
+    } else if (top.kind == FrameKind::TypeBody && !top.header) {
+      declared = symbol == SymbolCode(":");  // a field
+    } else if (top.kind == FrameKind::Begin || top.kind == FrameKind::Try || top.kind == FrameKind::Repeat ||
+               top.kind == FrameKind::InitPart) {
+      if (symbol == SymbolCode(":")) return false;  // a label
+    } else {
+      return false;
+    }
+    Place& p = run.places[n];
+    p.level = top.inner;
+    p.startsLine = true;  // the line break that the semicolon left
+    if (declared) p.keepSpelling = true;
+    BeginStatement(top.inner);
     return true;
   }
 

@@ -201,6 +201,9 @@ const Statements kStatements[] = {
     {"EmptyStatements", "x;; y; ; z;", "1^ 2_ 1_^ 1^ 2_ 1_^ 1^ 2_"},
     {"AnInlineVar", "x := 1; var a: t; y; const b = 1; z;", "1^ 2 2 2_ 1^ 2k 2_ 2 2_ 1^ 2_ 1^ 2k 2 2 2_ 1^ 2_"},
     {"Generic", "x := 1; a := specialize f<t>; y; b<c; z;", "1^ 2 2 2_ 1^ 2 2 2 2 2 2 2_ 1^ 2_ 1^ 2 2 2_ 1^ 2_"},
+    {"NamesAsCaseLabels", "x; case a of 1: b; red: c; green, blue: d; end; y;", "1^ 2_ 1^ 2 2 2^ 3 3 4_ 2^ 3 3 4_ 2^ 3_ 3 3 3 4_ 1^ 2_ 1^ 2_"},
+    {"NamesBeforeComments", "x; y { c } := 1; z // d\n; w;", "1^ 2_ 1^ 2_ 2 2 2_ 1^ 2_ 2_ 1^ 2_"},
+    {"InAnIfsElse", "x; if a then b; c; if a then b else c; d;", "1^ 2_ 1^ 2 2 2 3_ 1^ 2_ 1^ 2 2 2 1 2 3_ 1^ 2_"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Blocks, StatementsTest, ::testing::ValuesIn(kStatements),
@@ -231,6 +234,10 @@ const Statements kDeclarations[] = {
     {"CommentsBetween", "var x: t; { c } y: t; // d\nz: t; (* e *)\nw: t;", "1^k 2_ 2 2_ 1_ 1^k 2_ 2 2_ 1_ 1^k 2_ 2 2_ 1_ 1^k 2_ 2 2_"},
     {"Generics", "type x<a; b> = class end; y = specialize z<t>; w = t;", "1^k 2 2k 2_ 2k 2 2 2 1^ 2_ 1^k 2 2 2 2 2 2 2_ 1^k 2 2 2_"},
     {"Routines", "procedure x; var a: t; begin end; function y: t; begin end; var z: t;", "1k 1_ 0^ 1^k 2_ 2 2_ 0^ 0^ 1_ 0^ 1k 1_ 1 1_ 0^ 0^ 1_ 0^ 1^k 2_ 2 2_"},
+    {"NamesBeforeComments", "var x: t; y { c } : t; const z { d } = 1; type w (* e *) = t;", "1^k 2_ 2 2_ 1^k 2_ 2_ 2 2_ 0^ 1^k 2_ 2 2 2_ 0^ 1^k 2_ 2 2 2_"},
+    {"NamesOfEachSection", "threadvar x: t; y: t; resourcestring z = 'a'; w = 'b'; const u: t = 1; v = 2;", "1^k 2_ 2 2_ 1^k 2_ 2 2_ 0^ 1^k 2 2 2_ 1^k 2 2 2_ 0^ 1^k 2_ 2 2 2 2_ 1^k 2 2 2_"},
+    {"NamesThatDeclareNothing", "type x = t; y: t; var z = 1; w; const u; v := 1;", "1^k 2 2 2_ 1^ 2_ 2 2_ 0^ 1^ 2 2 2_ 1^ 2_ 0^ 1^ 2_ 1^ 2 2 2_"},
+    {"ClassFieldsAfterMembers", "type x = class a: t; b; c, d: t; procedure e; f: t; property g: t; h: t; end;", "1^k 2 2 2^k 3_ 3 3_ 2^ 3_ 2^k 3_ 3k 3_ 3 3_ 2^ 3k 3_ 2^k 3_ 3 3_ 2^ 3k 3_ 3 3_ 2^k 3_ 3 3_ 1^ 2_"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Programs, DeclarationsTest, ::testing::ValuesIn(kDeclarations),
@@ -259,6 +266,34 @@ TEST(StatementsTest, AcrossThePiecesTheTokensAreCutIn) {
       if (c == ';') {
         ASSERT_TRUE(s.places[i].noBreakBefore) << statement << " token " << i;
       }
+    }
+  }
+}
+
+// Declarations of more tokens than are cut at once, each of a name and what continues it:
+// a name at the last token cut, or just before it, begins the next declaration and keeps its
+// spelling all the same, and what continues it stays unmarked.
+TEST(DeclarationsTest, AcrossThePiecesTheTokensAreCutIn) {
+  struct Section {
+    const char* opener;
+    const char* declaration;  // a name "a" and what continues it
+    int level;                // of the name
+  };
+  for (const Section& section : {Section{"var", "a: t; ", 1}, Section{"const", "a = 1; ", 1},
+                                 Section{"const", "a: t = 1; ", 1}, Section{"type", "a = t; ", 1},
+                                 Section{"type r = record", "a: t; ", 2}}) {
+    const std::string text = std::string("program p;\n") + section.opener + "\n" + Repeat(section.declaration, 700) +
+                             (section.level == 2 ? "end;\n" : "") + "begin\nend.\n";
+    const std::vector<Token> tokens = LexSource(text);
+    const Structure s = Analyze(text);
+    ASSERT_FALSE(s.problem);
+    size_t first = 0;
+    while (text[tokens[first].begin] != 'a') ++first;
+    for (size_t i = first; i < tokens.size() && text[tokens[i].begin] != 'e' && text[tokens[i].begin] != 'b'; ++i) {
+      const bool name = text[tokens[i].begin] == 'a';
+      ASSERT_EQ(s.places[i].level, name ? section.level : section.level + 1) << section.declaration << " token " << i;
+      ASSERT_EQ(s.places[i].startsLine, name) << section.declaration << " token " << i;
+      ASSERT_EQ(s.places[i].keepSpelling, name) << section.declaration << " token " << i;
     }
   }
 }
