@@ -628,22 +628,25 @@ class Walker {
   }
 
   // Places the semicolon n of the run, token i, where PlaceContinuing stopped, when it ends
-  // a statement or declaration as Semicolon would: it closes the statements waiting for
-  // their body, and the next token begins a statement or declaration. False, placing
-  // nothing, for one that must be read in full: the token is no semicolon, it stands inside
-  // brackets or a generic's parameters, in a heading or in a clause that ends at it, a
-  // directive may follow it ("; virtual;"), or the token after is not cut.
+  // a statement, a declaration or a heading as Semicolon would: it closes the statements
+  // waiting for their body and the heading, and the next token begins a statement or
+  // declaration. False, placing nothing, for one that must be read in full: the token is no
+  // semicolon, it stands inside brackets or a generic's parameters, in a clause that ends
+  // at it or in a heading left open in a block, a directive may follow it ("; virtual;"),
+  // or the code token after it is not cut.
   bool PlaceStatementEnd(RunReader& run, size_t n, size_t i) {
     const Token& t = run.tokens[n];
     if (t.kind != TokenKind::Symbol || t.end - t.begin != 1 || run.text[t.begin] != ';') return false;
-    if (run.paren != 0 || i < genericEnd_ || s_.inHeading || n + 1 >= run.count) return false;
+    if (run.paren != 0 || i < genericEnd_ || n + 1 >= run.count) return false;
     const Frame& context = Context();
     switch (context.kind) {
       case FrameKind::Begin:
       case FrameKind::Try:
       case FrameKind::Repeat:
       case FrameKind::InitPart:
-      case FrameKind::Case: break;
+      case FrameKind::Case:
+        if (s_.inHeading) return false;
+        break;
       case FrameKind::Section:
         if (context.oneClause) return false;
         [[fallthrough]];
@@ -651,7 +654,7 @@ class Walker {
       case FrameKind::UnitPart:
       case FrameKind::Routine:
       case FrameKind::TypeBody:
-        if (!modern::IsCode(run.tokens[n + 1]) || MayBeDirective(run.keywords[n + 1])) return false;
+        if (!NoDirectiveAfter(run, n + 1)) return false;
         break;
       default: return false;
     }
@@ -660,8 +663,25 @@ class Walker {
     p.noBreakBefore = true;
     PopStatements();
     if (Top().kind == FrameKind::Case) Top().caseLabel = false;  // a label begins next
+    // The heading's end reads only tokens cut, up to the code token after it, and the
+    // routine it opens keeps the brackets open before it: none, which the run closed.
+    if (s_.inHeading) {
+      s_.paren = run.paren;
+      EndHeading(i);
+    }
     s_.atStart = true;
     return true;
+  }
+
+  // Whether the first code token from token n of the run is cut and no directive, so that a
+  // declaration's semicolon before it ends the declaration (see DirectiveFollows): the
+  // comments and directives between are passed over, as DirectiveFollows passes them.
+  bool NoDirectiveAfter(const RunReader& run, size_t n) const {
+    while (n < run.count && !modern::IsCode(run.tokens[n])) ++n;
+    if (n == run.count || MayBeDirective(run.keywords[n])) return false;
+    // After a heading, an attribute: "procedure p; [attribute]".
+    const Token& t = run.tokens[n];
+    return !(s_.inHeading && t.kind == TokenKind::Symbol && run.text[t.begin] == '[');
   }
 
   // Places token n of the run, after a semicolon that PlaceStatementEnd placed, when it is a

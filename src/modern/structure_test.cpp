@@ -234,6 +234,8 @@ const Statements kDeclarations[] = {
     {"CommentsBetween", "var x: t; { c } y: t; // d\nz: t; (* e *)\nw: t;", "1^k 2_ 2 2_ 1_ 1^k 2_ 2 2_ 1_ 1^k 2_ 2 2_ 1_ 1^k 2_ 2 2_"},
     {"Generics", "type x<a; b> = class end; y = specialize z<t>; w = t;", "1^k 2 2k 2_ 2k 2 2 2 1^ 2_ 1^k 2 2 2 2 2 2 2_ 1^k 2 2 2_"},
     {"Routines", "procedure x; var a: t; begin end; function y: t; begin end; var z: t;", "1k 1_ 0^ 1^k 2_ 2 2_ 0^ 0^ 1_ 0^ 1k 1_ 1 1_ 0^ 0^ 1_ 0^ 1^k 2_ 2 2_"},
+    {"RoutinesWithParameters", "procedure x(a: t); begin end; function y(var b: t): t; var c: t; begin end; procedure z(d: t); forward; var w: t;", "1k 1 1_k 1_ 1 1_ 1_ 0^ 0^ 1_ 0^ 1k 1 1_ 1k 1_ 1 1_ 1_ 1 1_ 0^ 1^k 2_ 2 2_ 0^ 0^ 1_ 0^ 1k 1 1_k 1_ 1 1_ 1_ 1 1_ 0^ 1^k 2_ 2 2_"},
+    {"HeadingsBeforeComments", "procedure x; { c } begin end; procedure y(a: t); // d\nvar b: t; begin end; var z: t;", "1k 1_ 0_ 0^ 0^ 1_ 0^ 1k 1 1_k 1_ 1 1_ 1_ 0_ 0^ 1^k 2_ 2 2_ 0^ 0^ 1_ 0^ 1^k 2_ 2 2_"},
     {"NamesBeforeComments", "var x: t; y { c } : t; const z { d } = 1; type w (* e *) = t;", "1^k 2_ 2 2_ 1^k 2_ 2_ 2 2_ 0^ 1^k 2_ 2 2 2_ 0^ 1^k 2_ 2 2 2_"},
     {"NamesOfEachSection", "threadvar x: t; y: t; resourcestring z = 'a'; w = 'b'; const u: t = 1; v = 2;", "1^k 2_ 2 2_ 1^k 2_ 2 2_ 0^ 1^k 2 2 2_ 1^k 2 2 2_ 0^ 1^k 2_ 2 2 2 2_ 1^k 2 2 2_"},
     {"NamesThatDeclareNothing", "type x = t; y: t; var z = 1; w; const u; v := 1;", "1^k 2 2 2_ 1^ 2_ 2 2_ 0^ 1^ 2 2 2_ 1^ 2_ 0^ 1^ 2_ 1^ 2 2 2_"},
