@@ -139,40 +139,19 @@ size_t SamePrefix(const char* a, const char* b, size_t n) {
   return n;
 }
 
-// Where the line breaks of a text stand, found by a look for LF and one for CR, each made
-// again only once the reading has passed what it found: a text whose lines end in lone CRs
-// (or that has none) is so looked through once, not once a line.
-class LineBreaks {
- public:
-  explicit LineBreaks(std::string_view text) : text_(text), lf_(Find('\n', 0)), cr_(Find('\r', 0)) {}
-  // The first CR or LF at or after from; the text's size when there is none.
-  size_t From(size_t from) {
-    if (lf_ < from) lf_ = Find('\n', from);
-    if (cr_ < from) cr_ = Find('\r', from);
-    return std::min(lf_, cr_);
-  }
-
- private:
-  size_t Find(char c, size_t from) const {
-    const void* const found = std::memchr(text_.data() + from, c, text_.size() - from);
-    return found == nullptr ? text_.size() : static_cast<size_t>(static_cast<const char*>(found) - text_.data());
-  }
-
-  std::string_view text_;
-  size_t lf_;
-  size_t cr_;
-};
-
 // Whether a comment or directive reads apart from the reader's state, and leaves it as it
 // was: not a directive that may be a {$mode} (one whose name, after any blanks, starts with
-// an M, in either form), nor a { } comment that holds another {.
+// an M), nor a { } comment that holds another {. Only tokens that start with a { may so
+// depend on it: the lexer follows a {$mode} alone, not a (*$mode*), and (* *) comments do
+// not nest.
 [[gnu::noinline]] bool DependsOnTheReading(std::string_view text, const Token& token) {
+  if (text[token.begin] != '{') return false;
   if (token.kind == TokenKind::Directive) {
-    size_t at = token.begin + (text[token.begin] == '{' ? 2 : 3);  // past {$ or (*$
+    size_t at = token.begin + 2;  // past {$
     while (at < token.end && (text[at] == ' ' || text[at] == '\t')) ++at;
     return at >= token.end || (text[at] | 0x20) == 'm';
   }
-  return text[token.begin] == '{' && std::memchr(text.data() + token.begin + 1, '{', token.end - token.begin - 1) != nullptr;
+  return std::memchr(text.data() + token.begin + 1, '{', token.end - token.begin - 1) != nullptr;
 }
 
 }  // namespace
@@ -185,6 +164,7 @@ void HeldTokens::Grow(size_t atLeast) {
   const size_t room = std::max({atLeast, 2 * room_, size_t{4096}});
   Token* const tokens = std::allocator<Token>().allocate(room);
   if (size_ > 0) std::memcpy(tokens, tokens_, size_ * sizeof(Token));
+  tokens[size_] = kPastTheText;
   std::allocator<Token>().deallocate(tokens_, room_);
   tokens_ = tokens;
   room_ = room;
@@ -192,7 +172,7 @@ void HeldTokens::Grow(size_t atLeast) {
 
 void HeldTokens::DropFront(size_t n) {
   if (n == 0) return;
-  std::memmove(tokens_, tokens_ + n, (size_ - n) * sizeof(Token));
+  std::memmove(tokens_, tokens_ + n, (size_ - n + 1) * sizeof(Token));
   size_ -= n;
 }
 
@@ -210,7 +190,8 @@ std::optional<uint32_t> FirstChangedLine(std::string_view source, const std::vec
 // a token every four bytes or less (most have one every seven), is made at once, so that
 // the tokens are not copied as the room grows.
 TokenCheck::TokenCheck(std::string_view source, size_t comparedAtOnce)
-    : source_(source), comparedAtOnce_(comparedAtOnce), compareAt_(comparedAtOnce) {
+    : source_(source), brace_(Find('{', 0)), comparedAtOnce_(comparedAtOnce),
+      compareAt_(comparedAtOnce) {
   expected_.Reserve(std::min(source.size(), comparedAtOnce) / 4 + 1);
 }
 
@@ -244,21 +225,20 @@ uint32_t TokenCheck::LineOf(const Token& sourceToken) const { return LineAt(sour
 // is kept for the next piece, with the reading of { } comments as it stands there; so is
 // a token whose source token is not expected yet.
 // Most of the text stands in the source as it is written, apart from the whitespace: what
-// does is passed without being cut into tokens (see PassUnchanged), the rest of a line at
-// once, or else the run of bytes up to the next blank. A token of neither is cut alone.
+// does is passed without being cut into tokens (see PassUnchanged), up to whitespace that
+// ends the bytes that stand so. A token that cannot be passed is cut alone.
 size_t TokenCheck::Compare(std::string_view formatted, bool atEnd) {
   const size_t lastBreak = formatted.find_last_of("\r\n");
   if (!atEnd && lastBreak == std::string::npos) return 0;
   compareAt_ = comparedAtOnce_;
   const size_t limit = atEnd ? formatted.size() : lastBreak;
   TokenReader reader(formatted, nestBraces_, atEnd);
-  LineBreaks breaks(formatted);
   size_t at = 0;         // where the reading goes on: a token's start, or whitespace
   bool readerAt = true;  // whether the reader stands there, or behind text passed
   for (;;) {
     const size_t first = FirstNonWhite(formatted, at);
     if (first >= limit) break;
-    const size_t passed = PassUnchanged(formatted, first, breaks.From(first));
+    const size_t passed = PassUnchanged(formatted, first, limit);
     if (passed != first) {
       at = passed;
       readerAt = false;
@@ -288,18 +268,17 @@ size_t TokenCheck::Compare(std::string_view formatted, bool atEnd) {
 // Passes the formatted text from first, where the reader would cut a token, when it is the
 // source's text from the next expected token on, byte for byte, up to a place where the
 // source's tokens end too (the next one starts there or after it) and the formatted text
-// has whitespace: the line break at lineBreak, or else the last blank before the first
-// byte that differs. The lexer then cuts the same bytes into the same tokens, which are
-// passed uncut and uncompared, since whitespace ends every token that the source's next
-// byte ends: a token that it does not end goes on past the place in the source too. But
-// for a line break at the source's place: an open string, or a // comment, ends there,
-// and would go on past a blank; so a blank passes only up to a place that is no line break.
+// has whitespace. The lexer then cuts the same bytes into the same tokens, which are
+// passed uncut and uncompared. The bytes compared run on over the ends of lines: most
+// lines differ from the source only after their line break, in the next one's
+// indentation, so a line is passed with no look for where it ends, and lines that stand
+// as in the source with their indentation are passed together; at most kPassedAtOnce
+// bytes, since what cannot be passed is compared again after the token cut before it.
 // Where the reading goes on: first when nothing is passed.
-size_t TokenCheck::PassUnchanged(std::string_view formatted, size_t first, size_t lineBreak) {
+size_t TokenCheck::PassUnchanged(std::string_view formatted, size_t first, size_t limit) {
   if (next_ >= expected_.size()) return first;
   const size_t from = expected_[next_].begin;
-  const size_t lineSize = lineBreak - first;
-  const size_t n = std::min(lineSize, source_.size() - from);
+  const size_t n = std::min({limit - first, source_.size() - from, kPassedAtOnce});
   size_t same = SamePrefix(formatted.data() + first, source_.data() + from, n);
   // A word respelt differs in the case of its letters alone, which the lexer cuts alike:
   // the comparison goes on past them.
@@ -308,14 +287,47 @@ size_t TokenCheck::PassUnchanged(std::string_view formatted, size_t first, size_
     ++same;
     same += SamePrefix(formatted.data() + first + same, source_.data() + from + same, n - same);
   }
-  if (same == lineSize && lineBreak < formatted.size()) {
-    return PassTokensUpTo(from + lineSize) ? lineBreak + 1 : first;
+  return PassTokens(formatted, first, same);
+}
+
+// Passes the expected tokens that lie in the same bytes, the first same bytes of the
+// formatted text from first, up to the furthest of two places: the byte that differs
+// (or the one past them), when it is whitespace and the source's tokens end before it,
+// and whitespace that ends a token in the same bytes. At either, whitespace ends every
+// token that the source's next byte ends: a token that it does not end goes on past the
+// place in the source too. But for a line break at the source's place: an open string,
+// or a // comment, ends there, and would go on past a blank; so other whitespace that
+// differs passes only up to a place that is no line break.
+// Not passed, nor anything after them: a token that depends on the reader's state, a
+// {$mode} (it changes how { } comments read) or a { } comment that holds another { (it
+// ends where the nesting says, and where a source that leaves it open says); and a token
+// not yet expected, which the same bytes may hold.
+size_t TokenCheck::PassTokens(std::string_view formatted, size_t first, size_t same) {
+  // Counted as places in expected_, not walked as pointers, so that next_ is the place
+  // reached without a division by the size of a token. The one past the last expected
+  // starts past any text, which ends each walk.
+  const Token* const tokens = expected_.data();
+  const size_t from = tokens[next_].begin;
+  const size_t differs = from + same;  // in the source
+  size_t k = next_;
+  if (differs <= BraceFrom(from)) {
+    while (tokens[k].begin < differs) ++k;
+  } else {
+    while (tokens[k].begin < differs && (IsCode(tokens[k]) || !DependsOnTheReading(source_, tokens[k]))) ++k;
   }
-  size_t stop = first + std::min(same, lineSize - 1);
-  while (stop > first && !IsWhite(formatted[stop])) --stop;
-  const size_t matched = from + (stop - first);
-  if (stop == first || matched >= source_.size() || IsLineBreak(source_[matched])) return first;
-  return PassTokensUpTo(matched) ? stop : first;
+  if (k == next_) return first;
+  const size_t at = first + same;  // in the formatted text
+  if (k < expected_.size() && tokens[k].begin >= differs && tokens[k - 1].end <= differs && at < formatted.size() &&
+      IsWhite(formatted[at]) && (IsLineBreak(formatted[at]) || !IsLineBreak(source_[differs]))) {
+    next_ = k;
+    return at + 1;
+  }
+  // Else the last whitespace in the same bytes before a token expected, not after k.
+  size_t j = std::min(k, expected_.size() - 1);
+  while (j > next_ && !(tokens[j - 1].end < differs && tokens[j - 1].end < tokens[j].begin)) --j;
+  if (j == next_) return first;
+  next_ = j;
+  return first + (tokens[j - 1].end - from) + 1;
 }
 
 // Whether the written byte is the source's byte at a, a letter of a word, in the other
@@ -323,29 +335,22 @@ size_t TokenCheck::PassUnchanged(std::string_view formatted, size_t first, size_
 bool TokenCheck::IsRespeltLetter(char written, size_t at, const Token*& word) const {
   const char c = source_[at];
   if ((c ^ written) != kCaseBit || static_cast<unsigned char>((c | kCaseBit) - 'a') > 'z' - 'a') return false;
-  const Token* const end = expected_.data() + expected_.size();
-  while (word != end && word->end <= at) ++word;
-  return word != end && word->begin <= at && word->kind == TokenKind::Word;
+  while (word->end <= at) ++word;  // the one past the last ends past any text
+  return word->begin <= at && word->kind == TokenKind::Word;
 }
 
-// Moves next_ past the expected tokens that start before matched, the source's place of a
-// stop, when the last of them ends there and the next one is expected, and none depends
-// on the reader's state: not a {$mode}, which changes how { } comments read, nor a { }
-// comment that holds another {, which ends where the nesting says (and where a source
-// that leaves it open says).
-bool TokenCheck::PassTokensUpTo(size_t matched) {
-  if (matched >= source_.size()) return false;
-  // Counted as places in expected_, not walked as pointers, so that next_ is the place
-  // reached without a division by the size of a token.
-  const Token* const tokens = expected_.data();
-  const size_t end = expected_.size();
-  size_t k = next_;
-  for (; k != end && tokens[k].begin < matched; ++k) {
-    if (!IsCode(tokens[k]) && DependsOnTheReading(source_, tokens[k])) return false;
-  }
-  if (k == end || tokens[k - 1].end > matched) return false;
-  next_ = k;
-  return true;
+// The first { at or after from, where a token that depends on the reading may start. It is
+// looked for again only once the passing has gone past the last found, so that a source is
+// looked through about once.
+size_t TokenCheck::BraceFrom(size_t from) {
+  if (brace_ < from) brace_ = Find('{', from);
+  return brace_;
+}
+
+// The first c at or after from in the source; the source's size when there is none.
+size_t TokenCheck::Find(char c, size_t from) const {
+  const void* const found = std::memchr(source_.data() + from, c, source_.size() - from);
+  return found == nullptr ? source_.size() : static_cast<size_t>(static_cast<const char*>(found) - source_.data());
 }
 
 // Compares n tokens cut from formatted with those expected next; false at the first that

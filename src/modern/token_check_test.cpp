@@ -90,6 +90,22 @@ const CheckCase kCases[] = {
     {"CaseOfACommentOnALineThatStands", "x; { Note }\ny;\n", "x; { note }\ny;\n", 1},
     {"CaseBitOfADigitInAWord", "a1 := 0;\ny;\n", "a\x11 := 0;\ny;\n", 1},
     {"CaseBitOfAnUnderscoreInAWord", "a_b := 0;\ny;\n", "a\x7f" "b := 0;\ny;\n", 1},
+    // Lines that stand as in the source with their indentation are passed together, up to
+    // a place where the source's tokens end, and a token that depends on the reading stops them.
+    {"IdenticalLinesThenAChange", "a;\n  b;\n  c := 1;\nd;\n", "a;\n  b;\n  c := 2;\nd;\n", 3},
+    {"IdenticalLinesThenAChangedIndentation", "a;\n  b;\n    c;\nd;\n", "a;\n  b;\n  c;\nd;\n", std::nullopt},
+    {"IdenticalLinesThenAJoinedLine", "a;\n  b;\n  c\n  d;\n", "a;\n  b;\n  c d;\n", std::nullopt},
+    {"IdenticalLinesThenAJoinedLineComment", "a;\n  b; // x\n  d;\n", "a;\n  b; // x d;\n", 2},
+    {"BlankAddedInsideAStringAfterABlank", "s := 'a b c';\nt;\n", "s := 'a b  c';\nt;\n", 1},
+    {"BlankAddedInsideACommentAfterABlank", "x; { a b c }\ny;\n", "x; { a b  c }\ny;\n", 1},
+    // (Each comment after them is cut, as the change follows it at once, so it must be read
+    // as the source reads it: without nesting.)
+    {"ModeInIdenticalLines", "x;\n{$mode delphi}\nw;\n{ a { b\n}v; }\n", "x;\n{$mode delphi}\nw;\n{ a { b\n}u; }\n", 5},
+    {"ModeInParenthesesChangesNothing", "x;\n(*$mode delphi*)\nw;\n{ a { b\n}v; }\n",
+     "x;\n(*$mode delphi*)\nw;\n{ a { b\n}u; }\n", 4},
+    {"OpenCommentInIdenticalLines", "x;\n{ a { b }\nw;\n{ c { d\n}v; }\n", "x;\n{ a { b }\nw;\n{ c { d\n}u; }\n", 5},
+    {"NestedCommentInIdenticalLines", "x;\n{ a { b } }\ny:=1;\n", "x;\n{ a { b } }\ny := 1;\n", std::nullopt},
+    {"NestedCommentInIdenticalLinesChanged", "x;\n{ a { b } c }\ny:=1;\n", "x;\n{ a { b } d }\ny := 1;\n", 2},
     // Left open, the first comment ends at its first }, and what follows reads without nesting.
     {"OpenCommentOnAnUnchangedLine", "x; { a { b }\ny:=1; { c { d } }\n", "x; { a { b }\ny := 1; { c { d } }\n",
      std::nullopt},
@@ -140,6 +156,28 @@ TEST(TokenCheckTest, TextAheadOfTheExpectedTokensWaitsForThem) {
   check.Add("a; b;\nc;\n");
   check.Expect(tokens.data() + 2, tokens.size() - 2);
   EXPECT_EQ(check.Finish(), std::nullopt);
+}
+
+// Texts longer than what is passed at once, that stand as in the source up to a change
+// anywhere, or to their end: passing stops short of each change, wherever it falls.
+TEST(TokenCheckTest, LongTextsAsTheyStandUpToAChange) {
+  constexpr int kLines = 1000;  // of "  abc := d;\n", twelve bytes each
+  struct LongCase {
+    int changedLine;                       // 0: none; else its d becomes e
+    std::optional<uint32_t> changedAfter;  // the answer
+  };
+  const LongCase cases[] = {{0, std::nullopt}, {1, 1}, {341, 341}, {342, 342}, {343, 343}, {kLines, kLines}};
+  for (const LongCase& c : cases) {
+    std::string source;
+    std::string formatted;
+    for (int line = 1; line <= kLines; ++line) {
+      source += "  abc := d;\n";
+      formatted += line == c.changedLine ? "  abc := e;\n" : "  abc := d;\n";
+    }
+    EXPECT_EQ(FirstChangedLine(source, LexSource(source), formatted), c.changedAfter) << "line " << c.changedLine;
+    formatted.insert(8, " ");  // a blank more after the first :=, so that the passing starts at its d
+    EXPECT_EQ(FirstChangedLine(source, LexSource(source), formatted), c.changedAfter) << "line " << c.changedLine;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TokenCheckTest, ::testing::ValuesIn(kCases),
