@@ -58,6 +58,15 @@ int BreaksUpToTwo(const char* gap, uint32_t size) {
   return breaks;
 }
 
+// Whether the gap of size bytes at gap holds a line end.
+bool HasLineEnd(const char* gap, uint32_t size) {
+  for (uint32_t k = 0; k < size; ++k) {
+    // A blank, the most of any gap, is past both line ends: one comparison tells it.
+    if (static_cast<unsigned char>(gap[k]) <= '\r' && IsLineEnd(gap[k])) return true;
+  }
+  return false;
+}
+
 // Whether the size bytes before end are all blanks (' '), eight at a time; the eight bytes
 // before end must be in the text.
 bool BlanksBefore(const char* end, uint32_t size) {
@@ -108,7 +117,7 @@ size_t Wanted(Listing after, Listing before) {
 
 // A gap as the number that holds its bits, made in registers and stored at once rather than
 // a field at a time.
-[[maybe_unused]] constexpr uint32_t kVerbatimBit = 1u << 24;
+constexpr uint32_t kVerbatimBit = 1u << 24;
 constexpr uint32_t kExactBit = 1u << 25;
 constexpr uint32_t kKeepSpellingBit = 1u << 26;
 
@@ -180,7 +189,12 @@ class GapRun {
     if (from_ == 0) LayOutAny(k++);
     while (k < count_) {
       k = settings_.hardSpaces ? LayOutShort<true>(k) : LayOutShort<false>(k);
-      if (k < count_) LayOutAny(k++);
+      if (k == count_) break;
+      if (places_[k].verbatim) {
+        k = LayOutVerbatim(k);
+      } else {
+        LayOutAny(k++);
+      }
     }
   }
 
@@ -254,6 +268,39 @@ class GapRun {
     carried_ = carried;
     started_ = started;
     return k;
+  }
+
+  // Tokens k, k + 1, ... that pass through as they stand, as the tokens of an asm body do,
+  // up to the first that does not, or count_; token k must be one, and not the text's
+  // first. Their gaps keep the input's whitespace and their lines go unmeasured, so that
+  // only whether a gap holds a line end is looked at, and only the last token's spacing in
+  // the separators list, which is all that the token after them needs.
+  size_t LayOutVerbatim(size_t k) {
+    const char* const text = text_;
+    Layout::Carried carried = carried_;
+    Layout::LineStart* started = started_;
+    for (; k != count_; ++k) {
+      const uint32_t placed = std::bit_cast<uint32_t>(places_[k]);
+      if ((placed & kVerbatimPlaceBit) == 0) break;
+      const Token& token = tokens_[k];
+      if (HasLineEnd(text + carried.end, token.begin - carried.end)) {
+        *started++ = Layout::LineStart{from_ + k, carried.LineBytes()};
+      }
+      carried.unmeasured = true;  // and so the line's bytes need no adjusting
+      carried.end = token.end;
+      gaps_[k] = std::bit_cast<Gap>(kVerbatimBit | ((placed << 5) & (kExactBit | kKeepSpellingBit)));
+    }
+    carried.listed = ListingAt(k - 1);
+    carried_ = carried;
+    started_ = started;
+    return k;
+  }
+
+  // The spacing of token k in the separators list.
+  Listing ListingAt(size_t k) const {
+    const Token& token = tokens_[k];
+    if (token.kind != TokenKind::Symbol || places_[k].unlisted) return 0;
+    return separators_.ListingOfSymbol(Text(token.begin, token.end));
   }
 
   // Token k on the long path, which takes any token.

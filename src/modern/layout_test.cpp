@@ -55,11 +55,11 @@ struct LaidOut {
   size_t openLine = 0;
 };
 
-// kText laid out in runs of at most run tokens, as a pipeline hands them on.
-LaidOut LayOutInRuns(const Settings& settings, size_t run) {
-  const Structure structure = AnalyzeStructure(kText, false);
+// A text laid out in runs of at most run tokens, as a pipeline hands them on.
+LaidOut LayOutInRuns(const std::string& text, const Settings& settings, size_t run) {
+  const Structure structure = AnalyzeStructure(text, false);
   EXPECT_FALSE(structure.problem);
-  TokenWindow tokens(kText);
+  TokenWindow tokens(text);
   const size_t count = structure.places.size();
   EXPECT_TRUE(tokens.Has(count - 1));
   EXPECT_FALSE(tokens.Has(count));
@@ -76,6 +76,8 @@ LaidOut LayOutInRuns(const Settings& settings, size_t run) {
   laid.openLine = layout.OpenLineBytes();
   return laid;
 }
+
+LaidOut LayOutInRuns(const Settings& settings, size_t run) { return LayOutInRuns(kText, settings, run); }
 
 std::string Describe(const Gap& gap) {
   return std::to_string(gap.newlines) + " breaks, " + std::to_string(gap.spaces) + " spaces" +
@@ -137,6 +139,52 @@ INSTANTIATE_TEST_SUITE_P(Spacing, LayoutRunsTest,
                                            Settings{"Soft", {" := ", ", ", ": ", " + ", " - ", " < ", "."}, false},
                                            Settings{"Hard", {" := ", ", ", ":", " + ", "-", " <> ", "."}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The tokens of an asm body pass through with the whitespace before them, and start a line
+// where that holds a line end (LF, CR LF or a lone CR, among blanks and tabs or alone); the
+// token after the body is spaced after the body's last token, in whatever runs they come.
+TEST(LayoutTest, AnAsmBodyKeepsItsWhitespaceAndItsLastSymbolsSpacing) {
+  struct Case {
+    const char* name;
+    Settings settings;
+    uint16_t spacesBeforeEnd;  // of the end after "db 1,"
+  };
+  const std::string text =
+      "procedure P;\nbegin\n  asm\n    mov eax , 1\r\n\tpush  ebx\r    pop ebx \t\n\n\t  nop\n"
+      "  @x: db 1,end;\nend;\n";
+  const std::vector<Token> read = LexSource(text);
+  const Case cases[] = {{"unlisted", {"Unlisted", {}, false}, 0},
+                        {"soft", {"Soft", {", "}, false}, 1},
+                        {"soft, listed as longer", {"Soft", {"  ,   "}, false}, 3},
+                        {"hard", {"Hard", {", "}, true}, 1},
+                        {"hard, listed without spaces", {"Hard", {","}, true}, 0}};
+  for (const Case& c : cases) {
+    for (const size_t run : {1, 2, 3, 64}) {
+      SCOPED_TRACE(std::string(c.name) + ", runs of " + std::to_string(run));
+      const LaidOut laid = LayOutInRuns(text, c.settings, run);
+      ASSERT_EQ(laid.gaps.size(), read.size());
+      std::vector<size_t> verbatimStarts;
+      std::vector<size_t> expectedStarts;
+      for (size_t i = 0; i < read.size(); ++i) {
+        if (!laid.gaps[i].verbatim) continue;
+        EXPECT_EQ(Describe(laid.gaps[i]), "0 breaks, 0 spaces, verbatim") << "token " << i;
+        const std::string_view gap(text.data() + read[i - 1].end, read[i].begin - read[i - 1].end);
+        if (gap.find_first_of("\r\n") != std::string_view::npos) expectedStarts.push_back(i);
+      }
+      for (const Layout::LineStart& start : laid.starts) {
+        if (laid.gaps[start.token].verbatim) verbatimStarts.push_back(start.token);
+      }
+      EXPECT_EQ(verbatimStarts.size(), 5u);
+      EXPECT_EQ(verbatimStarts, expectedStarts);
+      const size_t end = read.size() - 4;  // end; end;
+      ASSERT_EQ(std::string_view(text.data() + read[end].begin, 3), "end");
+      ASSERT_TRUE(laid.gaps[end - 1].verbatim);
+      EXPECT_FALSE(laid.gaps[end].verbatim);
+      EXPECT_EQ(laid.gaps[end].newlines, 0);
+      EXPECT_EQ(laid.gaps[end].spaces, c.spacesBeforeEnd);
+    }
+  }
+}
 
 // Under hard spacing a listed symbol gets exactly the spaces of its entry, but where no
 // space would make two tokens read as one, the input's blank stays as one space.
