@@ -1,9 +1,10 @@
-// The keyword table: one lowercase name per keyword, looked up by the length and the ends
-// of the word.
+// The keyword table: one lowercase name per keyword, each in a slot of its own that the
+// length and the ends of a word tell.
 #include "modern/keywords.h"
 #include "util/bytes.h"
 
-#include <array>
+#include <iterator>
+#include <string_view>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -61,95 +62,69 @@ constexpr Entry kEntries[] = {
     {"dispid", Kw::Directive}, {"alias", Kw::Directive}, {"section", Kw::Directive},
 };
 
-// The entries in an open-addressed table, placed by their length and their first and last
-// letters: most words of a text are no keyword, and they are told so by one or two
-// comparisons of those three, kept in the slot beside the entry, without hashing or
-// lowercasing the whole word nor reading the entry's name.
-constexpr size_t kSlots = 512;  // a power of two, several times the number of entries
+using keyword_table::Name;
 
-// A word's length and its first and last letters lowercased (a word holds letters, digits
-// and _ alone, and of those only the letters change when the bit 0x20 is set). A word is
-// never empty, so its ends are never 0, the mark of an empty slot.
-constexpr uint32_t EndsOf(const char* word, size_t length) {
-  const auto first = static_cast<unsigned char>(word[0] | 0x20);
-  const auto last = static_cast<unsigned char>(word[length - 1] | 0x20);
-  return static_cast<uint32_t>(length) | static_cast<uint32_t>(first) << 8 | static_cast<uint32_t>(last) << 16;
+constexpr size_t kNameCount = std::size(kEntries) + 1;  // and the empty name first
+static_assert(kNameCount <= keyword_table::kMostNames && kNameCount <= 256, "a slot holds a name's index in a byte");
+
+constexpr Name NameOf(const Entry& entry) {
+  const std::string_view name = entry.name;
+  if (name.empty() || name.size() > keyword_table::kLongest) throw "a keyword longer than kLongest";
+  Name n;
+  for (size_t k = 0; k < name.size(); ++k) {
+    const auto masked = static_cast<uint64_t>(static_cast<unsigned char>(name[k]) & ~0x20);
+    (k < 8 ? n.low : n.high) |= masked << (8 * (k % 8));
+  }
+  n.kw = entry.kw;
+  return n;
 }
 
-constexpr size_t SlotOf(uint32_t ends) {
-  const size_t length = ends & 0xFF;
-  const size_t first = (ends >> 8) & 0xFF;
-  const size_t last = ends >> 16;
-  return (length * 37 + first * 11 + last * 3) & (kSlots - 1);
-}
+constexpr size_t LengthOf(const Entry& entry) { return std::string_view(entry.name).size(); }
 
-struct Slot {
-  uint32_t ends = 0;  // EndsOf the entry's name; 0: empty
-  const Entry* entry = nullptr;
-};
-
-struct Table {
-  Slot slots[kSlots] = {};
-  constexpr Table() {
-    for (const Entry& e : kEntries) {
-      const std::string_view name = e.name;
-      const uint32_t ends = EndsOf(name.data(), name.size());
-      size_t slot = SlotOf(ends);
-      while (slots[slot].ends != 0) slot = (slot + 1) & (kSlots - 1);
-      slots[slot] = Slot{ends, &e};
+// Puts every name of the table in its slot under the table's multiplier; false, with the
+// slots left empty, when two names share one.
+constexpr bool PlaceNames(keyword_table::Table& table) {
+  const auto slotOf = [&](size_t k) {
+    return keyword_table::SlotOf(table.names[k].low, LengthOf(kEntries[k - 1]), table.multiplier);
+  };
+  for (size_t k = 1; k < kNameCount; ++k) {
+    if (table.slotNames[slotOf(k)] != 0) {
+      for (size_t placed = 1; placed < k; ++placed) table.slotNames[slotOf(placed)] = 0;
+      return false;
     }
+    table.slotNames[slotOf(k)] = static_cast<uint8_t>(k);
   }
-};
-
-constexpr Table kTable;
-
-// keyword_table's letters: the last letters of the names of each length and first letter.
-// The low five bits of a letter are the same in either case.
-constexpr std::array<std::array<uint32_t, 32>, keyword_table::kLongest + 1> LastLettersOf() {
-  std::array<std::array<uint32_t, 32>, keyword_table::kLongest + 1> letters = {};
-  for (const Entry& e : kEntries) {
-    const std::string_view name = e.name;
-    if (name.size() > keyword_table::kLongest) throw "a keyword longer than kLongest";  // fails the build
-    letters[name.size()][name.front() & 31] |= 1u << (name.back() & 31);
-  }
-  return letters;
+  return true;
 }
 
-// A word and a name of the same length n, apart from case. A word holds letters, digits and
-// _ alone, and so does every name; of those only the letters differ in the bit 0x20 between
-// their cases, so the words are compared with that bit left out. They are read as two
-// numbers that overlap, none outside the word, without a choice per letter.
-bool SameIgnoringCase(const char* word, const char* lowerName, size_t n) {
-  if (n >= 8) {
-    constexpr uint64_t kCase = 0x2020202020202020u;
-    return ((Load8(word) ^ Load8(lowerName)) & ~kCase) == 0 &&
-           ((Load8(word + n - 8) ^ Load8(lowerName + n - 8)) & ~kCase) == 0;
+// The table under the first of a fixed run of odd multipliers that gives every name a slot
+// of its own: about one in a hundred does, with this many slots. It is chosen as the
+// table is built, so that a name added to the list cannot share a slot.
+constexpr keyword_table::Table BuildTable() {
+  keyword_table::Table table;
+  for (size_t k = 0; k + 1 < kNameCount; ++k) table.names[k + 1] = NameOf(kEntries[k]);
+  uint64_t state = 0;
+  for (int tries = 0; tries < 100000; ++tries) {
+    // splitmix64: numbers whose bits are spread over the whole word
+    uint64_t z = (state += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    table.multiplier = (z ^ (z >> 31)) | 1;
+    if (PlaceNames(table)) return table;
   }
-  if (n >= 4) {
-    constexpr uint32_t kCase = 0x20202020u;
-    return ((Load4(word) ^ Load4(lowerName)) & ~kCase) == 0 &&
-           ((Load4(word + n - 4) ^ Load4(lowerName + n - 4)) & ~kCase) == 0;
-  }
-  // Bytes 0, n / 2 and n - 1 are all of a word of one to three.
-  return ((word[0] ^ lowerName[0]) & ~0x20) == 0 && ((word[n / 2] ^ lowerName[n / 2]) & ~0x20) == 0 &&
-         ((word[n - 1] ^ lowerName[n - 1]) & ~0x20) == 0;
+  throw "no multiplier gives every name a slot of its own";  // fails the build
 }
 
 }  // namespace
 
 namespace keyword_table {
 
-constexpr std::array<std::array<uint32_t, 32>, kLongest + 1> kLastLetters = LastLettersOf();
+constexpr Table kTable = BuildTable();
 
-Kw Find(std::string_view word) {
-  const uint32_t ends = EndsOf(word.data(), word.size());
-  for (size_t slot = SlotOf(ends); kTable.slots[slot].ends != 0; slot = (slot + 1) & (kSlots - 1)) {
-    // The same ends hold the same length.
-    if (kTable.slots[slot].ends == ends && SameIgnoringCase(word.data(), kTable.slots[slot].entry->name, word.size())) {
-      return kTable.slots[slot].entry->kw;
-    }
-  }
-  return Kw::None;
+Kw KeywordInCopy(std::string_view word) {
+  char bytes[kLongest] = {};
+  std::memcpy(bytes, word.data(), word.size());
+  return KeywordIn(bytes, word.size());
 }
 
 }  // namespace keyword_table

@@ -190,7 +190,7 @@ class Scanner {
       const char* const word = p;
       p = RunEnd<kWordPart>(p + 1, end);
       kind = TokenKind::Word;
-      if constexpr (kKeywords) *keyword = KeywordOf(std::string_view(word, static_cast<size_t>(p - word)));
+      if constexpr (kKeywords) *keyword = KeywordOfWord(word, static_cast<size_t>(p - word), end);
     } else if (Is(c, kPlainSymbol)) {
       p += p + 1 < end && IsPairSymbol(p[0], p[1]) ? 2 : 1;
       kind = TokenKind::Symbol;
