@@ -47,6 +47,8 @@ const Declared kDeclared[] = {
     {"ConstantOfEnumerationValues", "const a: array[0..1] of TKind = (red, green); begin end.", "a "},
     {"Enumerations", "type e = (x, y = 2, z); s = set of (u, v); var w: (m, n); begin end.",
      "e x y z s u v w m n "},
+    {"EnumerationsAfterComments", "type e = { c } (x, y); var v: { d } (m, n); w: (* f *) (o); begin end.",
+     "e x y v m n w o "},
     {"VariantPart", "type r = record case k: Integer of 0: (a: Integer; b: (x, y)); 1: (); end; begin end.",
      "r k a b x y "},
     {"VariantWithoutTag", "type r = record case Integer of 0: (a: Byte); end; begin end.", "r a "},

@@ -384,7 +384,17 @@ class Walker {
 
   // "kolvexfmt off" and "kolvexfmt on", alone in a comment.
   void Toggle(size_t i) {
-    std::string_view body = Text(i);
+    const std::string_view body = CommentBody(Text(i));
+    // The off comment itself is laid out; the on comment is part of the region.
+    if (!ignoring_ && IsLowercaseOf(body, "kolvexfmt off")) {
+      ignoring_ = true;
+    } else if (ignoring_ && IsLowercaseOf(body, "kolvexfmt on")) {
+      ignoring_ = false;
+    }
+  }
+
+  // What a comment says, without its marks and the blanks around it.
+  static std::string_view CommentBody(std::string_view body) {
     if (body.starts_with("//")) {
       body.remove_prefix(2);
     } else if (body.starts_with("{")) {
@@ -396,12 +406,7 @@ class Walker {
     }
     while (!body.empty() && IsBlank(static_cast<unsigned char>(body.front()))) body.remove_prefix(1);
     while (!body.empty() && IsBlank(static_cast<unsigned char>(body.back()))) body.remove_suffix(1);
-    // The off comment itself is laid out; the on comment is part of the region.
-    if (!ignoring_ && IsLowercaseOf(body, "kolvexfmt off")) {
-      ignoring_ = true;
-    } else if (ignoring_ && IsLowercaseOf(body, "kolvexfmt on")) {
-      ignoring_ = false;
-    }
+    return body;
   }
 
   // The name of a directive: IFDEF of {$ifdef X}.
@@ -462,7 +467,8 @@ class Walker {
   // The run placed ends before end. It takes the comments before it: every token up to end
   // is settled. One that ends with the tokens cut may go on with the next token.
   size_t RanUpTo(size_t end) {
-    read_ = progress_.settled = end;
+    read_ = end;
+    progress_.settled = Settled(end);
     runNext_ = end == tokens_.Cut();
     return end;
   }
@@ -503,25 +509,39 @@ class Walker {
     const bool breakDue = breakPending_;
     int16_t level = first;
     size_t n = 0;
+    size_t code = 0;  // the last code token placed
     for (;;) {
-      while (n < run.count && PlaceContinuing(run, n, level, caseLabel)) ++n;
+      while (n < run.count && PlaceContinuing(run, n, level, caseLabel)) code = n++;
+      if (n == run.count) break;
+      // A comment inside a statement, after the token that began the run, takes its place.
+      if (n > 0 && PlaceComment(run, n)) {
+        ++n;
+        continue;
+      }
       // The semicolon that ends a plain statement or declaration goes on with the run, and
-      // so does a name that begins the next, with the tokens that continue it.
-      if (n == run.count || !PlaceStatementEnd(run, n, i + n)) break;
-      if (!PlaceNextStart(run, ++n)) break;
-      ++n;
+      // so do the comments after it and a name that begins the next, with the tokens that
+      // continue it.
+      if (!PlaceStatementEnd(run, n, i + n)) break;
+      code = n++;
+      run.lineDue = true;
+      while (n < run.count && PlaceComment(run, n)) ++n;
+      if (!PlaceNextStart(run, n)) break;
+      code = n++;
       level = ContinuationLevel();
       caseLabel = false;
     }
     if (n == 0) return 0;
     // The first takes the line break due and the level of the comments before it, as Put
-    // gives; a run that ends with a statement's semicolon leaves the next a line break.
+    // gives; a run that ends with a statement's semicolon leaves the next a line break,
+    // unless a comment after it made it.
     run.places[0].startsLine = breakDue;
-    breakPending_ = s_.atStart;
+    breakPending_ = run.lineDue;
     if (s_.atStart) run_ = RunKind::None;
     AssignPendingComments(first);
+    // The comments after the last code token wait for the code that follows them.
+    for (size_t k = code + 1; k < n; ++k) pendingComments_.push_back(i + k);
     s_.paren = run.paren;
-    prevCode_ = i + n - 1;
+    prevCode_ = i + code;
     wasFinalEnd_ = false;
     return i + n;
   }
@@ -533,7 +553,8 @@ class Walker {
     Place* places;
     const char* text;
     size_t count;
-    int16_t paren;  // s_.paren at the token read
+    int16_t paren;          // s_.paren at the token read
+    bool lineDue = false;  // the line break that a statement's semicolon leaves, not yet made
   };
 
   // What a token of a run does, as a full reading of it would (see Code and CodeSymbol).
@@ -617,11 +638,14 @@ class Walker {
   }
 
   // Whether the bracket n of the run declares nothing (see DeclaredInBrackets): a "[", or a
-  // "(" after a token of the run that neither a type's "=" nor ":" is.
+  // "(" after a code token of the run that neither a type's "=" nor ":" is.
   static bool PlainBracket(const RunReader& run, size_t n) {
     if (run.text[run.tokens[n].begin] == '[') return true;
-    if (n == 0) return false;
-    const Token& before = run.tokens[n - 1];
+    size_t k = n;
+    do {
+      if (k == 0) return false;
+    } while (!modern::IsCode(run.tokens[--k]));
+    const Token& before = run.tokens[k];
     if (before.kind != TokenKind::Symbol || before.end - before.begin != 1) return true;
     const char c = run.text[before.begin];
     return c != '=' && c != ':';
@@ -684,6 +708,26 @@ class Walker {
     return !(s_.inHeading && t.kind == TokenKind::Symbol && run.text[t.begin] == '[');
   }
 
+  // Places token n of the run when it is a comment, as Note would: at the level of the code
+  // that follows it in the run. False for one that must be read in full: a directive, which
+  // may begin a branch of a conditional, and "kolvexfmt off".
+  bool PlaceComment(RunReader& run, size_t n) {
+    const Token& t = run.tokens[n];
+    if (t.kind != TokenKind::Comment) return false;
+    const int16_t level = NaturalLevel();
+    if (level > kDeepestLevel) return false;  // refused where it is read in full
+    if (IsLowercaseOf(CommentBody({run.text + t.begin, t.end - t.begin}), "kolvexfmt off")) return false;
+    Place& p = run.places[n];
+    p.level = level;
+    p.noBreakBefore = true;
+    // One that starts a line makes the line break that was due.
+    const char* const gap = run.text + run.tokens[n - 1].end;
+    if (std::find_if(gap, run.text + t.begin, [](char c) { return c == '\n' || c == '\r'; }) != run.text + t.begin) {
+      run.lineDue = false;
+    }
+    return true;
+  }
+
   // Places token n of the run, after a semicolon that PlaceStatementEnd placed, when it is a
   // name that begins the next declaration of a section, a type's next field or the next
   // statement of a block, as Ordinary would; a declaration's name is marked as
@@ -721,7 +765,8 @@ class Walker {
     }
     Place& p = run.places[n];
     p.level = top.inner;
-    p.startsLine = true;  // the line break that the semicolon left
+    p.startsLine = run.lineDue;  // the line break that the semicolon left
+    run.lineDue = false;
     if (declared) p.keepSpelling = true;
     BeginStatement(top.inner);
     return true;

@@ -203,6 +203,8 @@ const Statements kStatements[] = {
     {"Generic", "x := 1; a := specialize f<t>; y; b<c; z;", "1^ 2 2 2_ 1^ 2 2 2 2 2 2 2_ 1^ 2_ 1^ 2 2 2_ 1^ 2_"},
     {"NamesAsCaseLabels", "x; case a of 1: b; red: c; green, blue: d; end; y;", "1^ 2_ 1^ 2 2 2^ 3 3 4_ 2^ 3 3 4_ 2^ 3_ 3 3 3 4_ 1^ 2_ 1^ 2_"},
     {"NamesBeforeComments", "x; y { c } := 1; z // d\n; w;", "1^ 2_ 1^ 2_ 2 2 2_ 1^ 2_ 2_ 1^ 2_"},
+    {"CommentsOnLinesOfTheirOwn", "x := 1;\n{ c }\ny := 2;\n// d\nz := a +\n{ e }\nb;", "1^ 2 2 2_ 1_ 1 2 2 2_ 1_ 1 2 2 2 2_ 2 2_"},
+    {"CommentsInsideStatements", "x := a { c } + f( { d } b) { e }; y { f }; { g } if a then b; z;", "1^ 2 2 2_ 2 2 2 2_ 2 2_ 2_ 2_ 1^ 2_ 2_ 1_ 1^ 2 2 2 3_ 1^ 2_"},
     {"InAnIfsElse", "x; if a then b; c; if a then b else c; d;", "1^ 2_ 1^ 2 2 2 3_ 1^ 2_ 1^ 2 2 2 1 2 3_ 1^ 2_"},
 };
 
@@ -236,6 +238,8 @@ const Statements kDeclarations[] = {
     {"Routines", "procedure x; var a: t; begin end; function y: t; begin end; var z: t;", "1k 1_ 0^ 1^k 2_ 2 2_ 0^ 0^ 1_ 0^ 1k 1_ 1 1_ 0^ 0^ 1_ 0^ 1^k 2_ 2 2_"},
     {"RoutinesWithParameters", "procedure x(a: t); begin end; function y(var b: t): t; var c: t; begin end; procedure z(d: t); forward; var w: t;", "1k 1 1_k 1_ 1 1_ 1_ 0^ 0^ 1_ 0^ 1k 1 1_ 1k 1_ 1 1_ 1_ 1 1_ 0^ 1^k 2_ 2 2_ 0^ 0^ 1_ 0^ 1k 1 1_k 1_ 1 1_ 1_ 1 1_ 0^ 1^k 2_ 2 2_"},
     {"HeadingsBeforeComments", "procedure x; { c } begin end; procedure y(a: t); // d\nvar b: t; begin end; var z: t;", "1k 1_ 0_ 0^ 0^ 1_ 0^ 1k 1 1_k 1_ 1 1_ 1_ 0_ 0^ 1^k 2_ 2 2_ 0^ 0^ 1_ 0^ 1^k 2_ 2 2_"},
+    {"CommentsBeforeTypes", "type x = { c } (a, b); y = record { d } f: t; end; var z: { e } (m, n); w: t;", "1^k 2 2_ 2 2_k 2_ 2k 2_ 2_ 1^k 2 2 2_ 2^k 3_ 3 3_ 1^ 2_ 0^ 1^k 2_ 2_ 2 2_k 2_ 2k 2_ 2_ 1^k 2_ 2 2_"},
+    {"CommentsOnLinesOfTheirOwn", "var x: t;\n{ c }\ny: t;\nconst z =\n{ d }\n1;", "1^k 2_ 2 2_ 1_ 1k 2_ 2 2_ 0^ 1^k 2 2_ 2 2_"},
     {"NamesBeforeComments", "var x: t; y { c } : t; const z { d } = 1; type w (* e *) = t;", "1^k 2_ 2 2_ 1^k 2_ 2_ 2 2_ 0^ 1^k 2_ 2 2 2_ 0^ 1^k 2_ 2 2 2_"},
     {"NamesOfEachSection", "threadvar x: t; y: t; resourcestring z = 'a'; w = 'b'; const u: t = 1; v = 2;", "1^k 2_ 2 2_ 1^k 2_ 2 2_ 0^ 1^k 2 2 2_ 1^k 2 2 2_ 0^ 1^k 2_ 2 2 2 2_ 1^k 2 2 2_"},
     {"NamesThatDeclareNothing", "type x = t; y: t; var z = 1; w; const u; v := 1;", "1^k 2 2 2_ 1^ 2_ 2 2_ 0^ 1^ 2 2 2_ 1^ 2_ 0^ 1^ 2_ 1^ 2 2 2_"},
@@ -249,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, DeclarationsTest, ::testing::ValuesIn(kDeclar
 // and a number: a semicolon or a name at the last token cut begins the next statement all
 // the same.
 TEST(StatementsTest, AcrossThePiecesTheTokensAreCutIn) {
-  for (const char* statement : {"a; ", "a := 1; ", "a(b); "}) {
+  for (const char* statement : {"a; ", "a := 1; ", "a(b); ", "a := 1; { c } ", "a; // d\n"}) {
     const std::string text = "program p;\nbegin\n" + Repeat(statement, 700) + "\nend.\n";
     const std::vector<Token> tokens = LexSource(text);
     const Structure s = Analyze(text);
@@ -261,6 +265,9 @@ TEST(StatementsTest, AcrossThePiecesTheTokensAreCutIn) {
       if (c == 'a') {
         ASSERT_EQ(s.places[i].level, 1) << statement << " token " << i;
         ASSERT_TRUE(s.places[i].startsLine) << statement << " token " << i;
+      } else if (!IsCode(tokens[i])) {
+        ASSERT_EQ(s.places[i].level, 1) << statement << " token " << i;  // a comment before a statement
+        ASSERT_FALSE(s.places[i].startsLine) << statement << " token " << i;
       } else {
         ASSERT_EQ(s.places[i].level, 2) << statement << " token " << i;
         ASSERT_FALSE(s.places[i].startsLine) << statement << " token " << i;
@@ -283,7 +290,8 @@ TEST(DeclarationsTest, AcrossThePiecesTheTokensAreCutIn) {
   };
   for (const Section& section : {Section{"var", "a: t; ", 1}, Section{"const", "a = 1; ", 1},
                                  Section{"const", "a: t = 1; ", 1}, Section{"type", "a = t; ", 1},
-                                 Section{"type r = record", "a: t; ", 2}}) {
+                                 Section{"type r = record", "a: t; ", 2}, Section{"var", "a: t; { c } ", 1},
+                                 Section{"const", "a = 1; // d\n", 1}}) {
     const std::string text = std::string("program p;\n") + section.opener + "\n" + Repeat(section.declaration, 700) +
                              (section.level == 2 ? "end;\n" : "") + "begin\nend.\n";
     const std::vector<Token> tokens = LexSource(text);
@@ -291,9 +299,14 @@ TEST(DeclarationsTest, AcrossThePiecesTheTokensAreCutIn) {
     ASSERT_FALSE(s.problem);
     size_t first = 0;
     while (text[tokens[first].begin] != 'a') ++first;
-    for (size_t i = first; i < tokens.size() && text[tokens[i].begin] != 'e' && text[tokens[i].begin] != 'b'; ++i) {
+    // Up to the last declaration's semicolon: a comment after it takes the level of what follows.
+    size_t end = first;
+    while (text[tokens[end].begin] != 'e' && text[tokens[end].begin] != 'b') ++end;
+    while (!IsCode(tokens[end - 1])) --end;
+    for (size_t i = first; i < end; ++i) {
       const bool name = text[tokens[i].begin] == 'a';
-      ASSERT_EQ(s.places[i].level, name ? section.level : section.level + 1) << section.declaration << " token " << i;
+      const int level = name || !IsCode(tokens[i]) ? section.level : section.level + 1;  // a comment: the next name's
+      ASSERT_EQ(s.places[i].level, level) << section.declaration << " token " << i;
       ASSERT_EQ(s.places[i].startsLine, name) << section.declaration << " token " << i;
       ASSERT_EQ(s.places[i].keepSpelling, name) << section.declaration << " token " << i;
     }
