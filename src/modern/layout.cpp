@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kolvex::modern {
 
 Separators::Separators(const std::vector<std::string>& entries) {
@@ -67,21 +71,27 @@ bool HasLineEnd(const char* gap, uint32_t size) {
   return false;
 }
 
-// Whether the size bytes before end are all blanks (' '), eight at a time; the eight bytes
-// before end must be in the text.
-bool BlanksBefore(const char* end, uint32_t size) {
-  constexpr uint64_t kEightBlanks = 0x2020202020202020;
-  uint64_t eight = 0;
-  for (const char* from = end - size; size >= 8; from += 8, size -= 8) {
-    std::memcpy(&eight, from, 8);
-    if (eight != kEightBlanks) return false;
-  }
-  if (size == 0) return true;
-  std::memcpy(&eight, end - 8, 8);
-  // Of the eight bytes before end, the last size count: the high ones in a little-endian load.
-  const uint64_t others = eight ^ kEightBlanks;
-  const unsigned before = 64 - 8 * size;
-  return (std::endian::native == std::endian::little ? others >> before : others << before) == 0;
+// The line breaks that the layout keeps of the gap of blanks bytes, 1 to 16, before begin:
+// told at one look at the 16 bytes before begin, which must be in the text, where the
+// machine compares them at once. (Bit k of a mask: byte k.)
+int BreaksOfShortGap(const char* text, uint32_t begin, uint32_t blanks) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + begin - 16));
+  const auto lf = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+  const auto cr = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+  // A CR is a line break unless an LF follows it; of the bytes, the last blanks are the gap.
+  const uint32_t breaks = (lf | (cr & ~(lf >> 1))) & (0xFFFFu << (16 - blanks));
+  return int{breaks != 0} + int{(breaks & (breaks - 1)) != 0};  // up to two
+#else
+  return BreaksUpToTwo(text + begin - blanks, blanks);
+#endif
+}
+
+// The line breaks that the layout keeps of the gap from end to begin of the text.
+[[gnu::noinline]] int BreaksOfGap(const char* text, uint32_t end, uint32_t begin) {
+  const uint32_t blanks = begin - end;
+  if (blanks == 0) return 0;
+  return blanks <= 16 && begin >= 16 ? BreaksOfShortGap(text, begin, blanks) : BreaksUpToTwo(text + end, blanks);
 }
 
 // Whether a and b written together would read as other tokens (": =" as ":=").
@@ -214,7 +224,6 @@ class GapRun {
     const size_t count = count_;
     const Separators& separators = separators_;
     Layout::Carried carried = carried_;
-    Layout::LineStart* started = started_;
     for (; k != count; ++k) {
       const uint32_t placed = std::bit_cast<uint32_t>(places[k]);
       const Token& token = tokens[k];
@@ -222,52 +231,68 @@ class GapRun {
       // so that the loop only clears that mark at a line start.
       if ((placed & kVerbatimPlaceBit) != 0 || token.spansLines) break;
       Listing listed = 0;
-      if (token.kind == TokenKind::Symbol && (placed & kUnlistedPlaceBit) == 0) {
-        const uint32_t size = token.end - token.begin;
-        if (size > 2) break;
-        listed = size == 1 ? separators.ListingOfSingle(text[token.begin])
-                           : separators.ListingOfPair(text[token.begin], text[token.begin + 1]);
-      }
+      if (token.kind == TokenKind::Symbol && !ListingOf(text, token, placed, separators, listed)) break;
       const uint32_t blanks = token.begin - carried.end;
-      int breaks = 0;
-      if (blanks == 1) {
-        const char c = text[carried.end];
-        breaks = static_cast<unsigned char>(c) <= '\r' && IsLineEnd(c);  // a blank is past both
-      } else if (blanks > 1) {
-        // Most are a line break and an indentation of blanks.
-        if (text[carried.end] == '\n' && token.begin >= 8 && BlanksBefore(text + token.begin, blanks - 1)) {
-          breaks = 1;
-        } else {
-          breaks = BreaksUpToTwo(text + carried.end, blanks);
-          if (breaks == 0 && blanks > UINT16_MAX) break;  // more blanks than a gap holds
-        }
-      }
-      uint32_t bits;
-      if (breaks > 0 || (placed & kStartsLinePlaceBit) != 0) {
-        const uint32_t indent = static_cast<uint32_t>(std::max(0, Level(placed) * settings_.tabSize)) & 0xFFFF;
-        bits = GapBits(indent, static_cast<uint32_t>(std::max(breaks, 1)), placed);
-        *started++ = Layout::LineStart{from_ + k, carried.LineBytes()};
-        carried.adjust = indent - size_t{token.begin};
-        carried.unmeasured = false;
-      } else if ((carried.listed | listed) == 0) {
-        bits = GapBits(blanks, 0, placed);  // the input's blanks, which the line's bytes count
+      uint32_t spaces = blanks;
+      // Most tokens follow the one before with no whitespace or one blank between.
+      if ((placed & kStartsLinePlaceBit) == 0 && (blanks == 0 || (blanks == 1 && text[carried.end] == ' '))) {
+        if ((carried.listed | listed) != 0 && !Spaced<hardSpaces>(k, carried, listed, blanks, spaces)) break;
       } else {
-        const size_t wanted = Wanted(carried.listed, listed);
-        // Under hard spacing, no space where there was one may join the two tokens.
-        // (The token before the run is looked at on the long path.)
-        if (hardSpaces && wanted == 0 && blanks > 0 && (k == 0 || MayJoin(text, tokens[k - 1], token))) break;
-        const uint32_t spaces =
-            static_cast<uint32_t>(std::min<size_t>(hardSpaces ? wanted : std::max<size_t>(blanks, wanted), UINT16_MAX));
-        bits = GapBits(spaces, 0, placed);
-        carried.adjust += size_t{spaces} - blanks;
+        const int breaks = BreaksOfGap(text, carried.end, token.begin);
+        if (breaks > 0 || (placed & kStartsLinePlaceBit) != 0) {
+          StartLine(k, carried, static_cast<uint32_t>(std::max(breaks, 1)), placed, token.begin);
+          carried.end = token.end;
+          carried.listed = listed;
+          continue;
+        }
+        if (blanks > UINT16_MAX) break;  // more blanks than a gap holds
+        if ((carried.listed | listed) != 0 && !Spaced<hardSpaces>(k, carried, listed, blanks, spaces)) break;
       }
       carried.end = token.end;
       carried.listed = listed;
-      gaps[k] = std::bit_cast<Gap>(bits);
+      gaps[k] = std::bit_cast<Gap>(GapBits(spaces, 0, placed));
     }
     carried_ = carried;
-    started_ = started;
     return k;
+  }
+
+  // The line break of breaks before token k, placed so, which begins at begin, and its
+  // indentation.
+  void StartLine(size_t k, Layout::Carried& carried, uint32_t breaks, uint32_t placed, uint32_t begin) {
+    const uint32_t indent = static_cast<uint32_t>(std::max(0, Level(placed) * settings_.tabSize)) & 0xFFFF;
+    gaps_[k] = std::bit_cast<Gap>(GapBits(indent, breaks, placed));
+    *started_++ = Layout::LineStart{from_ + k, carried.LineBytes()};
+    carried.adjust = indent - size_t{begin};
+    carried.unmeasured = false;
+  }
+
+  // The spacing in the separators list of a symbol placed so: into listed, which holds 0.
+  // False for a symbol of more than two bytes, which takes the long path.
+  static bool ListingOf(const char* text, const Token& token, uint32_t placed, const Separators& separators,
+                        Listing& listed) {
+    if ((placed & kUnlistedPlaceBit) != 0) return true;
+    const uint32_t size = token.end - token.begin;
+    if (size > 2) return false;
+    listed = size == 1 ? separators.ListingOfSingle(text[token.begin])
+                       : separators.ListingOfPair(text[token.begin], text[token.begin + 1]);
+    return true;
+  }
+
+  // The spaces between the token before, as carried, and token k, listed with listed, on
+  // one line where the input had blanks, when one of them is listed: into spaces, which
+  // holds blanks, counted in the line's bytes. False where the long path must decide.
+  template <bool hardSpaces>
+  bool Spaced(size_t k, Layout::Carried& carried, Listing listed, uint32_t blanks, uint32_t& spaces) const {
+    const auto wanted = static_cast<uint32_t>(Wanted(carried.listed, listed));
+    const uint32_t spaced = hardSpaces ? wanted : std::max(blanks, wanted);
+    // Under hard spacing, no space where there was one may join the two tokens.
+    // (The token before the run is looked at on the long path.)
+    if (hardSpaces && spaced == 0 && blanks > 0 && (k == 0 || MayJoin(text_, tokens_[k - 1], tokens_[k]))) {
+      return false;
+    }
+    carried.adjust += size_t{spaced} - blanks;
+    spaces = spaced;
+    return true;
   }
 
   // Tokens k, k + 1, ... that pass through as they stand, as the tokens of an asm body do,

@@ -7,6 +7,7 @@
 // where they would read as one. Verbatim tokens keep the whitespace they had.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -57,13 +58,15 @@ class Separators {
   // and those before it in the low bits.
   using Listing = uint64_t;
   static constexpr Listing kListed = Listing{1} << 63;
+  // The spaces are held up to the most that a gap holds, which are as many as any more.
   static constexpr Listing ListingOf(const Spacing* spacing) {
     if (spacing == nullptr) return 0;
-    return kListed | static_cast<Listing>(static_cast<uint32_t>(spacing->after) & 0x7FFFFFFF) << 32 |
-           static_cast<uint32_t>(spacing->before);
+    return kListed | Listing{Held(spacing->after)} << 32 | Held(spacing->before);
   }
   static constexpr size_t Before(Listing listing) { return listing & 0xFFFFFFFF; }
   static constexpr size_t After(Listing listing) { return (listing >> 32) & 0x7FFFFFFF; }
+  static constexpr uint32_t kMostHeld = UINT16_MAX;
+  static constexpr uint32_t Held(int spaces) { return std::min(static_cast<uint32_t>(spaces), kMostHeld); }
   // Of a symbol of one character: read from a table, as for nearly every symbol of a text.
   Listing ListingOfSingle(char symbol) const { return singleListings_[static_cast<unsigned char>(symbol)]; }
   Listing ListingOfPair(char first, char second) const { return ListingOf(FindPair(first, second)); }

@@ -186,6 +186,22 @@ TEST(LayoutTest, AnAsmBodyKeepsItsWhitespaceAndItsLastSymbolsSpacing) {
   }
 }
 
+// A listed symbol wants no more spaces than a gap holds, under either spacing, however
+// many its entry has.
+TEST(LayoutTest, AListedSymbolsSpacesAreHeldUpToTheMostAGapHolds) {
+  const std::string text = "x:=y;\n";
+  const Separators separators({std::string(70000, ' ') + ":=" + std::string(70001, ' ')});
+  for (const bool hardSpaces : {false, true}) {
+    TokenWindow tokens(text);
+    ASSERT_TRUE(tokens.Has(3));
+    Layout layout(tokens, separators, LayoutSettings{2, hardSpaces});
+    layout.LayOut(0, 4);
+    for (const size_t i : {1, 2}) {
+      EXPECT_EQ(Describe(tokens.GapAt(i)), "0 breaks, 65535 spaces") << tokens.Text(i) << (hardSpaces ? ", hard" : "");
+    }
+  }
+}
+
 // Under hard spacing a listed symbol gets exactly the spaces of its entry, but where no
 // space would make two tokens read as one, the input's blank stays as one space.
 TEST(LayoutTest, HardSpacingKeepsOneBlankWhereTokensWouldJoin) {
@@ -228,16 +244,21 @@ TEST(LayoutTest, HardSpacingJoinsTwoTokensWhereTheLexerReadsThemApart) {
 }
 
 // The gap before y of "x;" + gap + "y", at the start of the text and further in, where
-// the blanks after a line break are looked at eight at a time.
+// a gap of up to 16 bytes is looked at whole: line ends in LF, CR LF and a lone CR, at
+// either end of the gap and among its blanks, and gaps of blanks alone.
 TEST(LayoutTest, ALineBreakBeforeBlanksOfAnyLengthIsOneBreak) {
-  for (const std::string lead : {"", "{ further in }\n"}) {
+  for (const std::string lead : {"", "{ further in }\n", "{ further in, past a long comment }\n"}) {
     for (size_t blanks = 0; blanks <= 20; ++blanks) {
       struct Case {
         std::string gap;
         uint8_t newlines;
       };
       const std::string indent(blanks, ' ');
-      std::vector<Case> cases = {{"\n" + indent, 1}, {"\r\n" + indent, 1}, {"\n\n" + indent, 2}};
+      std::vector<Case> cases = {{"\n" + indent, 1},          {"\r\n" + indent, 1},       {"\n\n" + indent, 2},
+                                 {"\r" + indent, 1},          {indent + "\r", 1},          {indent + "\r\n", 1},
+                                 {"\r\r" + indent, 2},        {"\n\r\n" + indent, 2},     {"\r\n\r\n" + indent, 2},
+                                 {indent + "\n\n\n", 2},     {" \t" + indent + "\f", 0}};
+      if (blanks > 0) cases.push_back({indent, 0});
       for (size_t at = 0; at <= blanks; ++at) {
         const std::string before = indent.substr(0, at);
         const std::string after = indent.substr(at);
