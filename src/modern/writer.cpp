@@ -23,8 +23,6 @@ std::string AsciiLower(std::string_view text) {
 
 namespace {
 
-char AsciiLowerOf(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // The bytes p[0 .. n - 1] of a word shorter than eight bytes (and not empty) in one number,
 // read without a byte outside them: a word ends where the text may end.
 uint64_t ShortChunk(const char* p, size_t n) {
@@ -41,84 +39,135 @@ bool SameLongBytes(const char* a, const char* b, size_t n) {
   return Load8(a + n - 8) == Load8(b + n - 8);
 }
 
-// Whether two words of the same size hold the same bytes, eight at a time: most words of a
-// text are found spelt as they were first met. A word of up to sixteen bytes, as most are,
-// is compared without a loop or a call.
-inline bool SameBytes(const char* a, const char* b, size_t n) {
-  if (n < 8) return n == 0 || ShortChunk(a, n) == ShortChunk(b, n);
-  if (n <= 16) return Load8(a) == Load8(b) && Load8(a + n - 8) == Load8(b + n - 8);
-  return SameLongBytes(a, b, n);
-}
+// The bit that tells an ASCII letter's cases apart, in every byte: set in a word's bytes,
+// it leaves them told apart from each other in no other way than by case.
+constexpr uint64_t kFold = 0x2020202020202020u;
+constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLowerOf(a[i]) != AsciiLowerOf(b[i])) return false;
+// Whether the bytes of two words of n bytes (more than sixteen) past their first eight and
+// before their last eight are alike apart from case.
+bool SameFoldedMiddle(const char* a, const char* b, size_t n) {
+  for (size_t i = 8; i + 8 < n; i += 8) {
+    if ((Load8(a + i) | kFold) != (Load8(b + i) | kFold)) return false;
   }
   return true;
 }
 
+// Whether an entry of the words list is a word a text may hold: letters, digits and _.
+// Another one is alike apart from case with none of them.
+bool IsWordOfText(std::string_view entry) {
+  return !entry.empty() && std::all_of(entry.begin(), entry.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
 }  // namespace
 
-// Eight bytes at a time (the last eight of a longer word overlapping the others), each with
-// the bit 0x20 set: two words alike apart from ASCII case are alike so, whatever else they
-// hold, and so hash alike.
-uint64_t NoCaseTable::Hash(std::string_view word) {
-  constexpr uint64_t kLowercaseBits = 0x2020202020202020u;
-  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
-  const char* p = word.data();
-  const size_t n = word.size();
-  uint64_t hash = n * kMultiplier;
-  if (n < 8) {
-    if (n > 0) hash = (hash ^ (ShortChunk(p, n) | kLowercaseBits)) * kMultiplier;
-  } else {
-    for (size_t i = 0; i + 8 < n; i += 8) hash = (hash ^ (Load8(p + i) | kLowercaseBits)) * kMultiplier;
-    hash = (hash ^ (Load8(p + n - 8) | kLowercaseBits)) * kMultiplier;
+// The hash is made of the folded bytes that an entry holds, and of those in between for a
+// word of more than sixteen: two words alike apart from case hash alike. An entry's hash is
+// so made again from its spelling.
+template <bool kLong>
+inline uint64_t NoCaseTable::HashOf(const char* word, size_t size, uint64_t head, uint64_t tail) {
+  uint64_t hash = ((head + size) * kMultiplier ^ tail) * kMultiplier;
+  if (kLong) {
+    for (size_t i = 8; i + 8 < size; i += 8) hash = (hash ^ (Load8(word + i) | kFold)) * kMultiplier;
   }
   return hash ^ (hash >> 29);
 }
 
-const std::string_view* NoCaseTable::Find(std::string_view word, uint64_t hash) const {
-  if (slots_.empty()) return nullptr;
-  const size_t mask = slots_.size() - 1;
-  for (size_t k = hash & mask;; k = (k + 1) & mask) {
-    const uint64_t slot = slots_[k];
-    if (slot == 0) return nullptr;
+// The word is looked for and added in one call, its hash and folded bytes held in
+// registers: most words looked for are met the first time. A word of more than sixteen
+// bytes, which takes more of them, is looked for in a call of its own.
+const char* NoCaseTable::FindOrAdd(const char* word, size_t size, const char* spelling) {
+  return size <= 16 ? FindOrAddOf<false>(word, size, spelling) : FindOrAddLong(word, size, spelling);
+}
+
+[[gnu::noinline]] const char* NoCaseTable::FindOrAddLong(const char* word, size_t size, const char* spelling) {
+  return FindOrAddOf<true>(word, size, spelling);
+}
+
+template <bool kLong>
+inline const char* NoCaseTable::FindOrAddOf(const char* word, size_t size, const char* spelling) {
+  uint64_t head = 0;
+  uint64_t tail = 0;
+  if (size < 8) {
+    head = ShortChunk(word, size) | kFold;
+  } else {
+    head = Load8(word) | kFold;
+    if (size > 8) tail = Load8(word + size - 8) | kFold;
+  }
+  const uint64_t hash = HashOf<kLong>(word, size, head, tail);
+  const uint64_t* const slots = slots_.data();
+  size_t k = hash & mask_;
+  for (;; k = (k + 1) & mask_) {
+    const uint64_t slot = slots[k];
+    if (slot == 0) break;
     if (((slot ^ hash) & kHashPart) != 0) continue;
     const Entry& entry = entries_[(slot & ~kHashPart) - 1];
-    if (entry.hash == hash && entry.word.size() == word.size() &&
-        (SameBytes(entry.word.data(), word.data(), word.size()) || SameIgnoringCase(entry.word, word))) {
-      return &entry.spelling;
+    if (entry.head == head && entry.tail == tail && entry.size == size &&
+        (!kLong || SameFoldedMiddle(entry.spelling, word, size))) {
+      return entry.spelling;
     }
   }
+  const Entry entry{head, tail, spelling, static_cast<uint32_t>(size), static_cast<uint32_t>(k)};
+  if (2 * (count_ + 1) > slots_.size()) return GrowAndAdd(entry, hash);  // at most half full: probes stay short
+  entries_[count_++] = entry;
+  slots_[k] = (hash & kHashPart) | count_;
+  return spelling;
 }
 
-void NoCaseTable::Add(std::string_view word, uint64_t hash, std::string_view spelling) {
-  if (2 * (entries_.size() + 1) > slots_.size()) Grow();  // at most half full: probes stay short
-  entries_.push_back(Entry{hash, word, spelling});
-  Place(hash, entries_.size() - 1);
+// The entries are placed again in the order they were added, so that those of the words
+// list stand where they would alone (Truncate leaves them so).
+[[gnu::noinline]] const char* NoCaseTable::GrowAndAdd(const Entry& added, uint64_t hash) {
+  slots_.assign(2 * slots_.size(), 0);
+  mask_ = slots_.size() - 1;
+  entries_.resize(slots_.size() / 2);
+  entries_[count_++] = added;
+  for (size_t index = 0; index < count_; ++index) {
+    Entry& entry = entries_[index];
+    const uint64_t entryHash = index + 1 == count_ ? hash : HashOf<true>(entry.spelling, entry.size, entry.head, entry.tail);
+    entry.slot = static_cast<uint32_t>(FreeSlot(entryHash));
+    slots_[entry.slot] = (entryHash & kHashPart) | (index + 1);
+  }
+  return added.spelling;
 }
 
-void NoCaseTable::Place(uint64_t hash, size_t index) {
-  const size_t mask = slots_.size() - 1;
-  size_t k = hash & mask;
-  while (slots_[k] != 0) k = (k + 1) & mask;
-  slots_[k] = (hash & kHashPart) | (index + 1);
+size_t NoCaseTable::FreeSlot(uint64_t hash) const {
+  size_t k = hash & mask_;
+  while (slots_[k] != 0) k = (k + 1) & mask_;
+  return k;
 }
 
-// The entries get room for as many as the slots take, so that they grow with the slots
-// and are not copied in between.
-void NoCaseTable::Grow() {
-  slots_.assign(slots_.empty() ? 256 : 2 * slots_.size(), 0);
-  entries_.reserve(slots_.size() / 2);
-  for (size_t index = 0; index < entries_.size(); ++index) Place(entries_[index].hash, index);
+// Every word added after the first n was placed in a slot free when it came, and so on no
+// way to those before it: freeing their slots leaves the table as it was with those alone.
+void NoCaseTable::Truncate(size_t n) {
+  for (size_t index = n; index < count_; ++index) slots_[entries_[index].slot] = 0;
+  count_ = n;
 }
 
 ListedSpellings::ListedSpellings(const std::vector<std::string>& entries) {
   for (const std::string& entry : entries) {
-    const uint64_t hash = NoCaseTable::Hash(entry);
-    if (!entry.empty() && table_.Find(entry, hash) == nullptr) table_.Add(entry, hash, entry);
+    if (IsWordOfText(entry)) table_.FindOrAdd(entry.data(), entry.size(), entry.data());
   }
+}
+
+std::unique_ptr<NoCaseTable> ListedSpellings::Lend() const {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!spare_.empty()) {
+      std::unique_ptr<NoCaseTable> table = std::move(spare_.back());
+      spare_.pop_back();
+      return table;
+    }
+  }
+  return std::make_unique<NoCaseTable>(table_);
+}
+
+void ListedSpellings::TakeBack(std::unique_ptr<NoCaseTable> table) const {
+  if (table->SlotCount() > kMostSlotsKept) return;
+  table->Truncate(table_.size());
+  const std::lock_guard<std::mutex> lock(mutex_);
+  spare_.push_back(std::move(table));
 }
 
 namespace {
@@ -129,9 +178,15 @@ uint64_t HeadOf(const char* p, size_t n) { return n < 8 ? ShortChunk(p, n) : Loa
 
 }  // namespace
 
+// The recent words start empty, by their sizes: a run makes one for every text.
+Spelling::Spelling(const ListedSpellings& listed) : listed_(listed), known_(listed.Lend()) {
+  for (Recent& recent : recent_) recent.size = 0;
+}
+
+Spelling::~Spelling() { listed_.TakeBack(std::move(known_)); }
+
 // The slot of a word among the recent ones, from the number that holds its first bytes.
 size_t Spelling::RecentSlot(uint64_t head, size_t size) {
-  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
   return static_cast<size_t>(((head + size) * kMultiplier) >> 56) & (kRecent - 1);
 }
 
@@ -148,13 +203,13 @@ inline const char* Spelling::SpellingOf(const char* word, size_t size, Kw keywor
 }
 
 const char* Spelling::SpellKeyword(const char* word, size_t size, Kw keyword) {
-  const char* spelt = LookUp(std::string_view(word, size), keyword).data();
+  const char* spelt = LookUp(word, size, keyword);
   if (keyword != Kw::Directive) byKeyword_[static_cast<size_t>(keyword)] = spelt;
   return spelt;
 }
 
 const char* Spelling::SpellName(const char* word, size_t size, uint64_t head) {
-  const char* spelt = LookUp(std::string_view(word, size), Kw::None).data();
+  const char* spelt = LookUp(word, size, Kw::None);
   const uint64_t tail = size > 8 ? Load8(word + size - 8) : 0;
   recent_[RecentSlot(head, size)] = Recent{head, tail, word, spelt, static_cast<uint32_t>(size)};
   return spelt;
@@ -164,34 +219,28 @@ std::string_view Spelling::Spell(std::string_view word, Kw keyword) {
   return std::string_view(SpellingOf(word.data(), word.size(), keyword), word.size());
 }
 
-// A word met before is answered by the text's own table alone, which holds the words list's
-// spelling of it too.
-std::string_view Spelling::LookUp(std::string_view word, Kw keyword) {
-  const uint64_t hash = NoCaseTable::Hash(word);
-  if (const std::string_view* known = known_.Find(word, hash)) return *known;
-  std::string_view spelling = word;
-  if (const std::string_view* listed = listed_.Find(word, hash)) {
-    spelling = *listed;
-  } else if (IsReserved(keyword)) {
-    spelling = lowercase_.emplace_back(AsciiLower(word));
+// One look in the table tells a word of the list and one met before; a word found in
+// neither is added where the look ended. A reserved word's lowercase form is made before:
+// it is made once for a text, and is the same for every word of its keyword.
+const char* Spelling::LookUp(const char* word, size_t size, Kw keyword) {
+  const char* spelling = word;
+  if (IsReserved(keyword)) {  // a reserved word is never longer than the longest keyword
+    char* lower = lowercase_[static_cast<size_t>(keyword)];
+    for (size_t k = 0; k < size; ++k) {
+      lower[k] = word[k] >= 'A' && word[k] <= 'Z' ? static_cast<char>(word[k] - 'A' + 'a') : word[k];
+    }
+    spelling = lower;
   }
-  known_.Add(word, hash, spelling);
-  return spelling;
+  return known_->FindOrAdd(word, size, spelling);
 }
 
 // A keyword with a spelling has been met, and so is known.
 std::string_view Spelling::Keep(std::string_view word, Kw keyword) {
-  if (byKeyword_[static_cast<size_t>(keyword)] == nullptr) KeepBy(word);
+  if (byKeyword_[static_cast<size_t>(keyword)] == nullptr) KeepBy(word.data(), word.size());
   return word;
 }
 
-void Spelling::KeepBy(std::string_view word) {
-  const uint64_t hash = NoCaseTable::Hash(word);
-  if (known_.Find(word, hash) == nullptr) {
-    const std::string_view* listed = listed_.Find(word, hash);
-    known_.Add(word, hash, listed != nullptr ? *listed : word);
-  }
-}
+void Spelling::KeepBy(const char* word, size_t size) { known_->FindOrAdd(word, size, word); }
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,56 +23,83 @@
 
 namespace kolvex::modern {
 
-// Words told apart without regard to ASCII case, each with a view of its spelling: an
-// open-addressed table whose slots keep part of each word's hash, so that a word is hashed
-// once for every table it is looked up in and its entry is read only when that part
-// matches. A slot is eight bytes: a text of many names (an interface to a large library)
-// holds thousands of them, and its table stays small enough to be read from the cache and
-// cheap to make anew as it grows.
+// Words of a text told apart without regard to ASCII case, each with its spelling (of as
+// many bytes): an open-addressed table whose slots keep part of each word's hash, so that
+// an entry is read only when that part matches. An entry holds the word's first and last
+// eight bytes folded, so that a word of up to sixteen bytes, as most are, is compared with
+// it without reading its spelling. A word of a text is made of letters, digits and _, which
+// the bit 0x20 set in every byte tells apart without regard to case, and from nothing else.
 class NoCaseTable {
  public:
-  static uint64_t Hash(std::string_view word);
-  // The spelling held for word, or null.
-  const std::string_view* Find(std::string_view word, uint64_t hash) const;
-  // Holds word (not empty, not yet held) with its spelling.
-  void Add(std::string_view word, uint64_t hash, std::string_view spelling);
+  // The spelling held for word (not empty); a word not held is added with spelling (of as
+  // many bytes), which it is then given.
+  const char* FindOrAdd(const char* word, size_t size, const char* spelling);
+  size_t size() const { return count_; }
+  size_t SlotCount() const { return slots_.size(); }
+  // Takes away the words added after the first n: the table is as it was with those alone.
+  void Truncate(size_t n);
 
  private:
   struct Entry {
-    uint64_t hash;
-    std::string_view word;
-    std::string_view spelling;
+    uint64_t head;  // the first eight bytes folded; a shorter word's bytes as ShortChunk reads them
+    uint64_t tail;  // the last eight bytes folded, of a word of more than eight; else 0
+    const char* spelling;
+    uint32_t size;
+    uint32_t slot;  // where it stands among the slots
   };
   // A slot: the upper half of an entry's hash and, below it, the entry's index + 1; 0 when
   // free. The lower bits of the hash give the slot.
   static constexpr uint64_t kHashPart = 0xFFFFFFFF00000000u;
-  void Place(uint64_t hash, size_t index);
-  void Grow();
-  std::vector<uint64_t> slots_;
-  std::vector<Entry> entries_;
+  static constexpr size_t kFirstSlots = 256;
+  // kLong: a word of more than sixteen bytes may be given (the others hash alike either way).
+  template <bool kLong>
+  static uint64_t HashOf(const char* word, size_t size, uint64_t head, uint64_t tail);
+  template <bool kLong>
+  const char* FindOrAddOf(const char* word, size_t size, const char* spelling);
+  const char* FindOrAddLong(const char* word, size_t size, const char* spelling);
+  // Adds entry once the table has grown, and places it: a call apart from the one that
+  // finds, which so keeps few values in registers.
+  const char* GrowAndAdd(const Entry& entry, uint64_t hash);
+  size_t FreeSlot(uint64_t hash) const;
+  std::vector<uint64_t> slots_ = std::vector<uint64_t>(kFirstSlots, 0);
+  size_t mask_ = kFirstSlots - 1;  // slots_.size() - 1
+  // Room for as many entries as the slots take (half their number), the first count_ held.
+  std::vector<Entry> entries_ = std::vector<Entry>(kFirstSlots / 2);
+  size_t count_ = 0;
 };
 
 // The words list's spellings, the entry that wins for a word first. Made once for all the
 // texts of a run and only read then (by several threads at once); it keeps views of the
-// entries, which must outlive it.
+// entries, which must outlive it. A text's spellings go in a table that holds the list's
+// words first, so that a word is looked for once in both: the tables are lent out one for
+// a text and taken back with the text's words taken away again, so that one is made for
+// each of the texts formatted at the same time, not for every text.
 class ListedSpellings {
  public:
   explicit ListedSpellings(const std::vector<std::string>& entries);
-  const std::string_view* Find(std::string_view word, uint64_t hash) const { return table_.Find(word, hash); }
+  ListedSpellings(const ListedSpellings&) = delete;
+  ListedSpellings& operator=(const ListedSpellings&) = delete;
+  // A table that holds the list's words, and no other.
+  std::unique_ptr<NoCaseTable> Lend() const;
+  void TakeBack(std::unique_ptr<NoCaseTable> table) const;
 
  private:
+  // A table grown past this for a text of very many words is not kept for the next.
+  static constexpr size_t kMostSlotsKept = size_t{1} << 16;
   NoCaseTable table_;
+  mutable std::mutex mutex_;
+  mutable std::vector<std::unique_ptr<NoCaseTable>> spare_;
 };
 
 // The spellings of one text: the words list's, then the first occurrences. It keeps views,
 // not copies: the list and the text whose words it spells must outlive it.
 class Spelling {
  public:
-  // The recent words start empty by their sizes alone: a run makes one for every text.
-  explicit Spelling(const ListedSpellings& listed) : listed_(listed) {
-    for (Recent& recent : recent_) recent.size = 0;
-  }
-  // word: a view of the text, which stays its spelling when it is the first occurrence;
+  explicit Spelling(const ListedSpellings& listed);
+  ~Spelling();
+  Spelling(const Spelling&) = delete;
+  Spelling& operator=(const Spelling&) = delete;
+  // word: a word of the text, which stays its spelling when it is the first occurrence;
   // keyword: KeywordOf(word), which the token window holds for every word.
   std::string_view Spell(std::string_view word, Kw keyword);
   // word where it keeps its spelling (a declared name): as it stands, and the spelling of the
@@ -88,8 +115,8 @@ class Spelling {
   const char* SpellKeyword(const char* word, size_t size, Kw keyword);
   // A word that is no keyword, not among the recent ones; head: HeadOf(word).
   const char* SpellName(const char* word, size_t size, uint64_t head);
-  std::string_view LookUp(std::string_view word, Kw keyword);
-  void KeepBy(std::string_view word);
+  const char* LookUp(const char* word, size_t size, Kw keyword);
+  void KeepBy(const char* word, size_t size);
 
   const ListedSpellings& listed_;
   // The spelling given to each keyword but Kw::Directive (which stands for many words),
@@ -110,8 +137,11 @@ class Spelling {
   static constexpr size_t kRecent = 256;
   static size_t RecentSlot(uint64_t head, size_t size);
   Recent recent_[kRecent];
-  NoCaseTable known_;  // the words met so far, with the spelling they were given
-  std::deque<std::string> lowercase_;  // the spellings of the reserved words met, which the text lacks
+  // The words list's words, then those met in the text with the spelling they were given.
+  std::unique_ptr<NoCaseTable> known_;
+  // The spelling of each reserved word met that the list does not spell, which the text
+  // lacks: its lowercase form, by its keyword.
+  char lowercase_[kKeywords][keyword_table::kLongest];
 };
 
 // The lowercase form, of the ASCII letters only.
