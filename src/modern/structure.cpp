@@ -509,9 +509,8 @@ class Walker {
     const bool breakDue = breakPending_;
     int16_t level = first;
     size_t n = 0;
-    size_t code = 0;  // the last code token placed
     for (;;) {
-      while (n < run.count && PlaceContinuing(run, n, level, caseLabel)) code = n++;
+      n = PlaceContinuing(run, n, level, caseLabel);
       if (n == run.count) break;
       // A comment inside a statement, after the token that began the run, takes its place.
       if (n > 0 && PlaceComment(run, n)) {
@@ -522,11 +521,11 @@ class Walker {
       // so do the comments after it and a name that begins the next, with the tokens that
       // continue it.
       if (!PlaceStatementEnd(run, n, i + n)) break;
-      code = n++;
+      ++n;
       run.lineDue = true;
       while (n < run.count && PlaceComment(run, n)) ++n;
       if (!PlaceNextStart(run, n)) break;
-      code = n++;
+      ++n;
       level = ContinuationLevel();
       caseLabel = false;
     }
@@ -539,6 +538,8 @@ class Walker {
     if (s_.atStart) run_ = RunKind::None;
     AssignPendingComments(first);
     // The comments after the last code token wait for the code that follows them.
+    size_t code = n - 1;
+    while (!modern::IsCode(run.tokens[code])) --code;  // the first is code
     for (size_t k = code + 1; k < n; ++k) pendingComments_.push_back(i + k);
     s_.paren = run.paren;
     prevCode_ = i + code;
@@ -585,56 +586,83 @@ class Walker {
     return steps;
   }();
 
-  static Step StepOf(const Token& t, Kw kw, const char* text) {
-    switch (t.kind) {
-      case TokenKind::Word: return ReadLikeName(kw) ? Step::Go : Step::Stop;
-      case TokenKind::Symbol: {
-        const unsigned char first = static_cast<unsigned char>(text[t.begin]);
-        if (t.end - t.begin == 1) return kSymbolSteps[first];
-        return first == '.' ? Step::NoBreak : Step::Go;  // ".." keeps to the token before; := <= ... do not
-      }
-      case TokenKind::Comment:
-      case TokenKind::Directive: return Step::Stop;
-      default: return Step::Go;
+  // The step of a token by its keyword and kind, told by one load for all but a symbol,
+  // which its text tells (Step::Stop here); a token that is no word has no keyword.
+  static constexpr size_t kKinds = 16;
+  static_assert(static_cast<size_t>(TokenKind::Other) < kKinds);
+  static constexpr std::array<Step, 256 * kKinds> kWordSteps = [] {
+    std::array<Step, 256 * kKinds> steps{};
+    steps.fill(Step::Stop);
+    for (size_t kind = 0; kind < kKinds; ++kind) steps[kind] = Step::Go;  // Kw::None
+    for (size_t kw = 0; kw < 256; ++kw) {
+      if (kIsReadLikeName[kw]) steps[kw * kKinds + static_cast<size_t>(TokenKind::Word)] = Step::Go;
     }
+    for (TokenKind kind : {TokenKind::Symbol, TokenKind::Comment, TokenKind::Directive}) {
+      steps[static_cast<size_t>(kind)] = Step::Stop;
+    }
+    return steps;
+  }();
+
+  static Step StepOf(const Token& t, Kw kw, const char* text) {
+    const Step step = kWordSteps[static_cast<size_t>(kw) * kKinds + static_cast<size_t>(t.kind)];
+    if (step == Step::Go || t.kind != TokenKind::Symbol) return step;
+    const unsigned char first = static_cast<unsigned char>(text[t.begin]);
+    if (t.end - t.begin == 1) return kSymbolSteps[first];
+    return first == '.' ? Step::NoBreak : Step::Go;  // ".." keeps to the token before; := <= ... do not
   }
 
-  // Places token n of the run at level when it only continues; false when it must be read
-  // in full. caseLabel: a case label is being read, which its colon ends.
-  bool PlaceContinuing(RunReader& run, size_t n, int16_t level, bool caseLabel) {
-    Place& p = run.places[n];
-    const Step step = StepOf(run.tokens[n], run.keywords[n], run.text);
-    switch (step) {
-      case Step::Stop: return false;
-      case Step::Go: break;
-      case Step::Semicolon:
-        if (run.paren == 0) return false;
-        p.noBreakBefore = true;
-        break;
-      case Step::Colon:
-        if (run.paren == 0 && caseLabel) return false;
-        [[fallthrough]];
-      case Step::NoBreak: p.noBreakBefore = true; break;
-      case Step::Join:
-      case Step::JoinNext:
-        if (n + 1 == run.count) return false;  // the token after is not cut yet
-        if (step == Step::Join) p.noBreakBefore = true;
-        run.places[n + 1].noBreakBefore = true;
-        break;
-      case Step::Open:
-        if (n + 1 == run.count || !PlainBracket(run, n)) return false;
-        ++run.paren;
-        run.places[n + 1].noBreakBefore = true;
-        break;
-      case Step::Close:
-        // The "]" that closes an attribute begins what it stands before.
-        if (s_.attribute && run.text[run.tokens[n].begin] == ']') return false;
-        if (run.paren > 0) --run.paren;
-        p.noBreakBefore = true;
-        break;
+  // Places the tokens of the run from n on at level while they only continue; returns the
+  // first that does not, which must be read in full or be looked at apart. caseLabel: a
+  // case label is being read, which its colon ends. What the loop reads is held in locals,
+  // apart from the run's other work.
+  size_t PlaceContinuing(RunReader& run, size_t n, int16_t level, bool caseLabel) const {
+    const Token* const tokens = run.tokens;
+    const Kw* const keywords = run.keywords;
+    Place* const places = run.places;
+    const char* const text = run.text;
+    const size_t count = run.count;
+    int16_t paren = run.paren;
+    for (bool stop = false; n < count; ++n) {
+      Place& p = places[n];
+      const Step step = StepOf(tokens[n], keywords[n], text);
+      switch (step) {
+        case Step::Stop: stop = true; break;
+        case Step::Go: break;
+        case Step::Semicolon:
+          stop = paren == 0;
+          p.noBreakBefore = !stop;
+          break;
+        case Step::Colon:
+          stop = paren == 0 && caseLabel;
+          p.noBreakBefore = !stop;
+          break;
+        case Step::NoBreak: p.noBreakBefore = true; break;
+        case Step::Join:
+        case Step::JoinNext:
+          stop = n + 1 == count;  // the token after is not cut yet
+          if (stop) break;
+          if (step == Step::Join) p.noBreakBefore = true;
+          places[n + 1].noBreakBefore = true;
+          break;
+        case Step::Open:
+          stop = n + 1 == count || !PlainBracket(run, n);
+          if (stop) break;
+          ++paren;
+          places[n + 1].noBreakBefore = true;
+          break;
+        case Step::Close:
+          // The "]" that closes an attribute begins what it stands before.
+          stop = s_.attribute && text[tokens[n].begin] == ']';
+          if (stop) break;
+          if (paren > 0) --paren;
+          p.noBreakBefore = true;
+          break;
+      }
+      if (stop) break;
+      p.level = level;
     }
-    p.level = level;
-    return true;
+    run.paren = paren;
+    return n;
   }
 
   // Whether the bracket n of the run declares nothing (see DeclaredInBrackets): a "[", or a
