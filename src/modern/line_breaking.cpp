@@ -66,106 +66,146 @@ namespace {
   return CharacterCount(text);
 }
 
+// The kinds of token whose bytes the lexer cuts from ASCII alone (letters, digits and the
+// bytes of symbols), and so as wide as their bytes: the tokens of a line are nearly all of
+// them, and are measured without a look at their bytes.
+constexpr uint32_t kAsciiKinds = 1u << static_cast<unsigned>(TokenKind::Word) |
+                                 1u << static_cast<unsigned>(TokenKind::EscapedWord) |
+                                 1u << static_cast<unsigned>(TokenKind::Number) |
+                                 1u << static_cast<unsigned>(TokenKind::CharCode) |
+                                 1u << static_cast<unsigned>(TokenKind::Symbol);
+
+bool IsAsciiKind(TokenKind kind) { return (kAsciiKinds >> static_cast<unsigned>(kind) & 1) != 0; }
+
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+// A text up to its first line end, and from its last one: looked for a byte at a time,
+// since the gaps and tokens over lines that a long line holds are short, and rare.
+std::string_view FirstLine(std::string_view s) {
+  size_t end = 0;
+  while (end < s.size() && !IsLineEnd(s[end])) ++end;
+  return s.substr(0, end);
+}
+
+std::string_view LastLine(std::string_view s) {
+  size_t start = s.size();
+  while (start > 0 && !IsLineEnd(s[start - 1])) --start;
+  return s.substr(start);
+}
+
+// The line's tokens are read through the window's lists from its first token, by their
+// place on the line (k, from 0), not through the window token by token: a long line is
+// gone through once or twice for every token it holds.
 class Breaker {
  public:
-  Breaker(TokenWindow& tokens, size_t end, int maxLine, int tabSize)
-      : tokens_(tokens), end_(end), max_(static_cast<size_t>(maxLine)), tabSize_(tabSize) {}
+  Breaker(TokenWindow& window, size_t start, size_t end, int maxLine, int tabSize)
+      : window_(window), text_(window.text().data()), start_(start), count_(end - start),
+        tokens_(window.TokensFrom(start)), places_(window.PlacesFrom(start)), gaps_(window.GapsFrom(start)),
+        max_(static_cast<size_t>(maxLine)), tabSize_(tabSize) {}
 
   // The line is long in bytes, as the layout measured it before asking for a break: its
   // first piece is not counted in bytes again. (Were it to fit, counted in characters it
   // would fit too, and be left whole the same.)
-  void Run(size_t start) {
-    start = BreakCountingCharacters(start);
-    while (start < end_) start = BreakLine(start);
+  void Run() {
+    size_t k = BreakCountingCharacters(0);
+    while (k < count_) k = BreakLine(k);
   }
 
  private:
-  std::string_view Text(size_t i) const { return tokens_.Text(i); }
-  std::string_view RawGap(size_t i) const { return tokens_.WhitespaceBefore(i); }
-  size_t Width(size_t i) const {
-    return Characters(tokens_[i].spansLines ? FirstLine(Text(i)) : Text(i));
+  std::string_view Text(size_t k) const {
+    return std::string_view(text_ + tokens_[k].begin, tokens_[k].end - tokens_[k].begin);
   }
-  static std::string_view FirstLine(std::string_view s) {
-    const size_t end = s.find_first_of("\r\n");
-    return end == std::string_view::npos ? s : s.substr(0, end);
+  size_t Width(size_t k) const {
+    const Token& t = tokens_[k];
+    if (IsAsciiKind(t.kind)) return t.end - t.begin;
+    return Characters(t.spansLines ? FirstLine(Text(k)) : Text(k));
   }
-  static std::string_view LastLine(std::string_view s) {
-    const size_t end = s.find_last_of("\r\n");
-    return end == std::string_view::npos ? s : s.substr(end + 1);
+  // The column after the gap before token k, on the line where it starts.
+  size_t GapWidth(size_t k, size_t column) const {
+    const Gap& g = gaps_[k];
+    if (g.verbatim) return VerbatimGapWidth(k, column);
+    // (A gap laid out starts a line where it has a line break: StartsLine in short. The
+    // text's first token has no column before it.)
+    return (g.newlines > 0 ? 0 : column) + g.spaces;
   }
-  bool StartsLine(size_t i) const { return modern::StartsLine(tokens_, i); }
-  // The column after the gap before i, on the line where i starts.
-  size_t GapWidth(size_t i, size_t column) const {
-    const Gap& g = tokens_.GapAt(i);
-    if (g.verbatim) {
-      const std::string_view raw = RawGap(i);
-      return StartsLine(i) ? Characters(LastLine(raw)) : column + Characters(raw);
-    }
-    // (A gap laid out starts a line where it has a line break: StartsLine in short.)
-    return (i == 0 || g.newlines > 0 ? 0 : column) + g.spaces;
+  // The input's whitespace, which is ASCII: from its last line end, or from column on.
+  [[gnu::noinline]] size_t VerbatimGapWidth(size_t k, size_t column) const {
+    const std::string_view raw =
+        k == 0 ? window_.WhitespaceBefore(start_)
+               : std::string_view(text_ + tokens_[k - 1].end, tokens_[k].begin - tokens_[k - 1].end);
+    const std::string_view last = LastLine(raw);
+    return last.size() < raw.size() ? last.size() : column + raw.size();
   }
-  bool MayBreakBefore(size_t i) const {
-    const Place& place = tokens_.PlaceAt(i);
-    return !place.noBreakBefore && !place.verbatim && !tokens_.GapAt(i).verbatim && !tokens_[i - 1].spansLines;
+  // The column after a token over lines: its last line's characters.
+  size_t LastLineWidth(size_t k) const { return Characters(LastLine(Text(k))); }
+  bool MayBreakBefore(size_t k) const {
+    const Place& place = places_[k];
+    return !place.noBreakBefore && !place.verbatim && !gaps_[k].verbatim && !tokens_[k - 1].spansLines;
   }
 
-  // The first token of the next line when the line that starts at token start fits even
+  // The first token of the next line when the line that starts at token from fits even
   // counted in bytes, which are never fewer than its characters; 0 when it may not. Most
   // lines fit, and are passed over without counting their characters.
-  size_t FitsInBytes(size_t start) const {
-    const Gap& first = tokens_.GapAt(start);
-    if (first.verbatim || tokens_[start].spansLines) return 0;
-    size_t column = first.spaces + (tokens_[start].end - tokens_[start].begin);
-    size_t i = start + 1;
-    for (; i < end_; ++i) {
-      const Gap& gap = tokens_.GapAt(i);
-      if (gap.verbatim || tokens_[i].spansLines) return 0;
-      column += gap.spaces + (tokens_[i].end - tokens_[i].begin);
+  size_t FitsInBytes(size_t from) const {
+    size_t column = 0;
+    size_t k = from;
+    for (; k < count_; ++k) {
+      const Gap& gap = gaps_[k];
+      if (gap.verbatim || tokens_[k].spansLines) return 0;
+      column += gap.spaces + (tokens_[k].end - tokens_[k].begin);
     }
-    return column <= max_ ? i : 0;
+    return column <= max_ ? k : 0;
   }
 
-  // Lays out the line that starts at token start, breaking it where it is too long; the
+  // Lays out the line that starts at token from, breaking it where it is too long; the
   // first token of the next line.
-  size_t BreakLine(size_t start) {
-    if (const size_t next = FitsInBytes(start)) return next;
-    return BreakCountingCharacters(start);
+  size_t BreakLine(size_t from) {
+    if (const size_t next = FitsInBytes(from)) return next;
+    return BreakCountingCharacters(from);
   }
 
-  size_t BreakCountingCharacters(size_t start) {
-    size_t column = GapWidth(start, 0) + Width(start);
-    if (tokens_[start].spansLines) column = Characters(LastLine(Text(start)));
+  size_t BreakCountingCharacters(size_t from) {
+    size_t column = tokens_[from].spansLines ? LastLineWidth(from) : GapWidth(from, 0) + Width(from);
     size_t candidate = 0;  // 0: none yet
-    size_t i = start + 1;
-    for (; i < end_; ++i) {
-      if (MayBreakBefore(i)) {
+    size_t k = from + 1;
+    for (; k < count_; ++k) {
+      if (MayBreakBefore(k)) {
         if (column > max_) {
-          Break(i);
-          return i;  // nothing before fits anyway: the long part stands alone
+          Break(k);
+          return k;  // nothing before fits anyway: the long part stands alone
         }
-        candidate = i;
+        candidate = k;
       }
-      const size_t end = GapWidth(i, column) + Width(i);
+      const size_t end = GapWidth(k, column) + Width(k);
       // A comment that runs past the end is no reason to break the code before it.
-      const bool comment = tokens_[i].kind == TokenKind::Comment || tokens_[i].kind == TokenKind::Directive;
+      const TokenKind kind = tokens_[k].kind;
+      const bool comment = kind == TokenKind::Comment || kind == TokenKind::Directive;
       if (end > max_ && candidate != 0 && !comment) {
         Break(candidate);
         return candidate;
       }
-      column = tokens_[i].spansLines ? Characters(LastLine(Text(i))) : end;
-      if (tokens_[i].spansLines) candidate = 0;
+      column = end;
+      if (tokens_[k].spansLines) {
+        column = LastLineWidth(k);
+        candidate = 0;
+      }
     }
-    return i;
+    return k;
   }
 
-  void Break(size_t i) {
-    Gap& gap = tokens_.GapAt(i);
+  void Break(size_t k) {
+    Gap& gap = gaps_[k];
     gap.newlines = 1;
-    gap.spaces = static_cast<uint16_t>(std::max(0, tokens_.PlaceAt(i).level * tabSize_));
+    gap.spaces = static_cast<uint16_t>(std::max(0, places_[k].level * tabSize_));
   }
 
-  TokenWindow& tokens_;
-  size_t end_;  // the first token of the next line
+  const TokenWindow& window_;
+  const char* text_;
+  size_t start_;  // the line's first token in the window
+  size_t count_;  // the line's tokens
+  const Token* tokens_;
+  const Place* places_;
+  Gap* gaps_;
   size_t max_;
   int tabSize_;
 };
@@ -179,7 +219,7 @@ bool StartsLine(const TokenWindow& tokens, size_t i) {
 }
 
 void BreakLongLine(TokenWindow& tokens, size_t start, size_t end, int maxLine, int tabSize) {
-  Breaker(tokens, end, maxLine, tabSize).Run(start);
+  if (start < end) Breaker(tokens, start, end, maxLine, tabSize).Run();
 }
 
 }  // namespace kolvex::modern

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "modern/modern_engine.h"
 
@@ -55,6 +56,75 @@ TEST(BreakLongLineTest, ALineIsMeasuredInCharactersNotBytes) {
   const std::string formatted = FormatModern(longer, settings, noLists).text;
   EXPECT_NE(formatted, longer);
   EXPECT_EQ(std::count(formatted.begin(), formatted.end(), '\n'), 2);
+}
+
+// The characters of a text's last line.
+size_t LastLineCharacters(std::string_view text) {
+  const size_t lineEnd = text.rfind('\n');
+  return CharacterCount(lineEnd == std::string_view::npos ? text : text.substr(lineEnd + 1));
+}
+
+// Every kind of token that may hold bytes above 127 is measured in characters, a comment
+// over lines from its last line: a line as wide as the maximum stays whole, one character
+// wider is broken before its last string.
+TEST(BreakLongLineTest, TokensThatMayHoldUtf8AreMeasuredInCharacters) {
+  ModernSettings settings;
+  settings.fragment = true;
+  settings.maxLineLength = 40;
+  settings.lineEnd = "\n";
+  const ModernLists noLists;
+  const std::string umlauts = "\xC3\x84\xC3\x96\xC3\x9C";  // three characters, six bytes
+  struct Case {
+    const char* name;
+    std::string head;  // the line up to its last string
+  };
+  const Case cases[] = {
+      {"String", "x := '" + umlauts + "' + "},
+      {"Comment", "x := a {" + umlauts + "} + "},
+      {"Directive", "x := a {$I " + umlauts + "} + "},
+      {"CommentOverLines", "x := a + {ab\n" + umlauts + "} b + "},
+      {"BytesThatStartNoToken", "x := " + umlauts + " + "},
+  };
+  for (const Case& c : cases) {
+    for (const size_t width : {39u, 40u, 41u}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(width));
+      const size_t letters = width - LastLineCharacters(c.head) - 3;  // the string's quotes and the ;
+      const std::string source = c.head + "'" + std::string(letters, 'a') + "';\n";
+      const std::string formatted = FormatModern(source, settings, noLists).text;
+      if (width <= 40) {
+        EXPECT_EQ(formatted, source);
+      } else {
+        EXPECT_EQ(formatted.substr(formatted.rfind('\n', formatted.size() - 2) + 1),
+                  "  '" + std::string(letters, 'a') + "';\n");
+      }
+    }
+  }
+}
+
+// The blanks and tabs between tokens that pass through as they stand count one column each,
+// as the bytes that they are.
+TEST(BreakLongLineTest, WhitespaceThatPassesThroughCountsItsBytes) {
+  ModernSettings settings;
+  settings.maxLineLength = 60;
+  settings.lineEnd = "\n";
+  const ModernLists noLists;
+  struct Case {
+    const char* gap;
+    bool whole;  // the line, 60 or 62 columns, stays so
+  };
+  const Case cases[] = {{"   ", true}, {"\t \t", true}, {"    ", false}, {"\t\t\t\t", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gap);
+    const std::string source = std::string("begin\n  x := 1 + 2 + 3 + 4 + 5 {kolvexfmt off}") + c.gap + "y := 2;" +
+                               c.gap + "z := 1; {kolvexfmt on}\nend.\n";
+    const std::string formatted = FormatModern(source, settings, noLists).text;
+    if (c.whole) {
+      EXPECT_EQ(formatted, source);
+    } else {
+      EXPECT_EQ(formatted, std::string("begin\n  x := 1 + 2 + 3 + 4 +\n    5 {kolvexfmt off}") + c.gap + "y := 2;" +
+                               c.gap + "z := 1; {kolvexfmt on}\nend.\n");
+    }
+  }
 }
 
 }  // namespace
