@@ -299,10 +299,13 @@ void AppendWithLineEnds(Out& out, std::string_view text, std::string_view lineEn
   out.append(text.substr(start));
 }
 
+// Whether a comment is a // comment, told without a call.
+bool IsLineComment(std::string_view comment) { return comment.size() >= 2 && comment[0] == '/' && comment[1] == '/'; }
+
 template <typename Out>
 void AppendCommentTo(Out& out, std::string_view comment, std::string_view lineEnd) {
   AppendWithLineEnds(out, comment, lineEnd, true);
-  if (comment.starts_with("//")) {
+  if (IsLineComment(comment)) {
     while (EndsInBlank(out)) out.pop_back();
   }
 }
@@ -447,7 +450,7 @@ void Writer::WriteComment(const Token& t, const Gap& gap) {
   const size_t gapBytes = gap.newlines * lineEnd_.size() + gap.spaces;
   if (!t.spansLines) {
     char* to = PutBytes(PutGap(out_.Room(gapBytes + comment.size()), gap), comment.data(), comment.size());
-    if (comment.starts_with("//")) {
+    if (IsLineComment(comment)) {
       while (to[-1] == ' ' || to[-1] == '\t') --to;  // the comment's own // stop it
     }
     out_.EndAt(to);
@@ -523,49 +526,68 @@ inline const char* Writer::SpeltWord(const char* word, size_t size, bool keepsSp
 }
 
 // The tokens of a line are read through pointers kept over it, and their bytes put through
-// one kept at the end of the text: the room is looked at once for each token, against an
-// end that is also where a full piece is handed on, and is made anew only there. A plain
-// token's gap goes in with two copies of fixed size, of the line ends and of the blanks,
-// each past the other's end, and the token after it.
+// one kept at the end of the text. A plain token's gap goes in with two copies of fixed size,
+// of the line ends and of the blanks, each past the other's end, and the token after it.
+// The room is looked at once for all the tokens up to the next one written apart: their
+// bytes are at most those of the text they stand in, and each gap at most kMostGap. Only
+// when the written text nears the end of the room, or the end of a piece, where it is
+// handed on, is it looked at for each token, against an end that is also where a full
+// piece is handed on.
 void Writer::Write(size_t begin, size_t end) {
   if (begin == end) return;
-  const Token* t = &tokens_[begin];
-  const Gap* gap = &tokens_.GapAt(begin);
-  const Gap* const gapsEnd = gap + (end - begin);
-  const Kw* keyword = tokens_.KeywordsFrom(begin);
+  const Run run{&tokens_[begin], &tokens_.GapAt(begin), tokens_.KeywordsFrom(begin), end - begin};
+  char* to = out_.End();
+  size_t k = 0;
+  while (k < run.count) {
+    const char* const stop = out_.RoomEnd(handOnAt_);
+    const size_t most = run.tokens[run.count - 1].end - run.tokens[k].begin + (run.count - k) * kMostGap;
+    k = static_cast<std::ptrdiff_t>(most) < stop - to ? PutPlain<false>(run, k, to) : PutPlain<true>(run, k, to);
+    if (k < run.count) to = WriteApart(to, begin + k++);
+  }
+  out_.EndAt(to);
+  last_ = end - 1;
+  wrote_ = true;
+}
+
+// The plain tokens of run from k on, up to one that is written apart (a comment, a token that
+// passes through or a gap too large to be put at once), put at to; checked: the room is
+// looked at for each. The token written apart, or run.count.
+template <bool checked>
+[[gnu::always_inline]] inline size_t Writer::PutPlain(const Run& run, size_t k, char*& to) {
   // Held apart from the members, which a byte put through to might be as far as the
   // compiler knows, and so read once.
   const uint32_t apart = apartGaps_;
   const size_t lineEndSize = lineEnd_.size();
   const char* const text = text_.data();
-  char* to = out_.End();
-  const char* stop = out_.RoomEnd(handOnAt_);
-  for (; gap != gapsEnd; ++gap, ++t, ++keyword) {
-    const uint32_t bits = std::bit_cast<uint32_t>(*gap);
-    const TokenKind kind = t->kind;
-    if ((bits & apart) != 0 || IsCommentKind(kind)) {
-      to = WriteApart(to, begin + static_cast<size_t>(keyword - tokens_.KeywordsFrom(begin)));
-      stop = out_.RoomEnd(handOnAt_);
-      continue;
-    }
-    const size_t size = t->end - t->begin;
-    if (static_cast<std::ptrdiff_t>(size + kMostGap) >= stop - to) {
+  // A token's bytes are copied sixteen at once when the text holds as many from its start.
+  const uintptr_t copiedWhole = text_.size() >= 16 ? text_.size() - 15 : 0;
+  const char* stop = checked ? out_.RoomEnd(handOnAt_) : nullptr;
+  for (; k != run.count; ++k) {
+    const Token& t = run.tokens[k];
+    const uint32_t bits = std::bit_cast<uint32_t>(run.gaps[k]);
+    const TokenKind kind = t.kind;
+    if ((bits & apart) != 0 || IsCommentKind(kind)) break;
+    const size_t size = t.end - t.begin;
+    if (checked && static_cast<std::ptrdiff_t>(size + kMostGap) >= stop - to) {
       to = MakeRoom(to, size + kMostGap);
       stop = out_.RoomEnd(handOnAt_);
     }
-    const char* from = text + t->begin;
-    if (kind == TokenKind::Word) from = SpeltWord(from, size, (bits & kKeepSpellingBit) != 0, *keyword);
+    const char* from = text + t.begin;
+    if (kind == TokenKind::Word) from = SpeltWord(from, size, (bits & kKeepSpellingBit) != 0, run.keywords[k]);
     if ((bits & kNewlinesBits) != 0) {  // most tokens go on the line of the one before
       std::memcpy(to, lineEnds_, kLineEndBytes);
       to += ((bits & kNewlinesBits) >> kNewlinesShift) * lineEndSize;
     }
     std::memcpy(to, kBlanks, kMostBlanks);
     to += bits & kSpacesBits;
-    to = PutBytes(to, from, size);
+    if (size <= 16 && reinterpret_cast<uintptr_t>(from) - reinterpret_cast<uintptr_t>(text) < copiedWhole) {
+      std::memcpy(to, from, 16);  // the bytes past the token's are spare room
+      to += size;
+    } else {
+      to = PutBytes(to, from, size);
+    }
   }
-  out_.EndAt(to);
-  last_ = end - 1;
-  wrote_ = true;
+  return k;
 }
 
 void Writer::Finish() {

@@ -222,6 +222,15 @@ class Writer {
   static constexpr size_t kLineEndBytes = 16;
   static constexpr size_t kMostGap = kLineEndBytes + kMostBlanks;
 
+  // The tokens of a write, from the first on.
+  struct Run {
+    const Token* tokens;
+    const Gap* gaps;
+    const Kw* keywords;
+    size_t count;
+  };
+  template <bool checked>
+  size_t PutPlain(const Run& run, size_t k, char*& to);
   // The written text ends at to; token i, which is a comment, passes through or has a gap
   // too large to be put at once, goes after it, once the lines written are handed on if a
   // piece is full. Where the text ends then.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -114,6 +116,33 @@ TEST(WriterTest, ACommentsLineEndsAtAnyOffset) {
     EXPECT_EQ(Format("x := 1; " + c.comment + "\n"), "x := 1; " + c.lf + "\n");
     EXPECT_EQ(Format("x := 1; " + c.comment + "\n", "\r\n"), "x := 1; " + c.crLf + "\r\n");
   }
+}
+
+// The last tokens of a text, of every size up to past sixteen bytes, are read within its
+// bytes: the text stands in room of its own size, past which nothing may be read.
+TEST(WriterTest, ATextsLastTokensAreReadWithinIt) {
+  for (size_t n = 1; n <= 20; ++n) {
+    for (const std::string& last : {std::string(n, 'w'), "'" + std::string(n - 1, 's') + "'"}) {
+      SCOPED_TRACE(last);
+      const std::string source = "x := " + last;
+      const std::unique_ptr<char[]> room(new char[source.size()]);
+      std::memcpy(room.get(), source.data(), source.size());
+      EXPECT_EQ(Format(std::string_view(room.get(), source.size())), source + "\n");
+    }
+  }
+}
+
+// A text of many pieces, of lines of plain tokens and comments with a word respelt in each,
+// is written whole across the ends of its pieces.
+TEST(WriterTest, ATextOfManyPiecesIsWrittenWhole) {
+  std::string source = "CountOfItems := 0;\n";
+  std::string formatted = source;
+  for (int line = 0; line < 12000; ++line) {
+    const std::string number = std::to_string(line);
+    source += "COUNTOFITEMS := countofitems + " + number + "; { " + number + " }\n";
+    formatted += "CountOfItems := CountOfItems + " + number + "; { " + number + " }\n";
+  }
+  EXPECT_EQ(Format(source), formatted);
 }
 
 }  // namespace
