@@ -467,16 +467,40 @@ void Writer::WriteComment(const Token& t, const Gap& gap) {
   }
 }
 
+// A token holds a line end only when it spans lines (a comment, a directive or a string over
+// lines, which alone of them keeps its line ends as they stand): any other goes in whole.
 void Writer::WriteVerbatim(size_t i) {
   const Token& t = tokens_[i];
   const uint32_t from = i == 0 ? 0 : tokens_[i - 1].end;
-  AppendWithLineEnds(out_, text_.substr(from, t.begin - from), lineEnd_, !tokens_.GapAt(i).exact);
+  PutWhitespace(text_.substr(from, t.begin - from), !tokens_.GapAt(i).exact);
   const std::string_view word(text_.data() + t.begin, t.end - t.begin);
-  if (t.kind == TokenKind::String) {
-    out_ += word;
-  } else {
+  if (t.spansLines && t.kind != TokenKind::String) {
     AppendWithLineEnds(out_, word, lineEnd_);
+  } else {
+    out_.EndAt(PutBytes(out_.Room(word.size()), word.data(), word.size()));
   }
+}
+
+// The whitespace between two tokens is short, and put a byte at a time in room made once:
+// each of its bytes gives at most a line end.
+void Writer::PutWhitespace(std::string_view whitespace, bool trimmed) {
+  const size_t n = whitespace.size();
+  char* to = out_.Room(n * std::max<size_t>(1, lineEnd_.size()));
+  const char* const start = out_.Begin();
+  for (size_t k = 0; k < n; ++k) {
+    const char c = whitespace[k];
+    if (c != '\r' && c != '\n') {
+      *to++ = c;
+      continue;
+    }
+    if (trimmed) {
+      while (to != start && (to[-1] == ' ' || to[-1] == '\t')) --to;
+    }
+    if (c == '\r' && k + 1 < n && whitespace[k + 1] == '\n') ++k;
+    std::memcpy(to, lineEnd_.data(), lineEnd_.size());
+    to += lineEnd_.size();
+  }
+  out_.EndAt(to);
 }
 
 // The text is handed on whenever it grows past a piece, before the next token's gap.

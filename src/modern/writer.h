@@ -170,7 +170,8 @@ class WrittenText {
   // The text now ends at end, in the room made last.
   void EndAt(const char* end) { size_ = static_cast<size_t>(end - data_.get()); }
 
-  // Where the text ends.
+  // Where the text starts and ends.
+  char* Begin() const { return data_.get(); }
   char* End() const { return data_.get() + size_; }
   std::string_view View() const { return std::string_view(data_.get(), size_); }
   size_t size() const { return size_; }
@@ -241,6 +242,9 @@ class Writer {
   void WriteComment(const Token& t, const Gap& gap);
   // Token i and the whitespace before it as they stand, apart from the line ends.
   void WriteVerbatim(size_t i);
+  // Whitespace of the input with its line ends as lineEnd_; trimmed: without the blanks
+  // before them.
+  void PutWhitespace(std::string_view whitespace, bool trimmed);
   // The written text ends at to: the lines written are handed on if a piece is full, and
   // room is made for n bytes; where they go.
   char* MakeRoom(char* to, size_t n);

@@ -145,5 +145,60 @@ TEST(WriterTest, ATextOfManyPiecesIsWrittenWhole) {
   EXPECT_EQ(Format(source), formatted);
 }
 
+std::string FormatWhole(std::string_view source, std::string_view lineEnd) {
+  ModernSettings settings;
+  settings.lineEnd = std::string(lineEnd);
+  return FormatModern(source, settings, kNoLists).text;
+}
+
+std::string WithCrLf(std::string_view lf) {
+  std::string crLf;
+  for (const char c : lf) crLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return crLf;
+}
+
+// The whitespace before a token that passes through keeps its bytes but its line ends (CR
+// LF, a lone CR, LF), which become the line end given; in an asm body the blanks and tabs
+// before a line end go too, but not a form feed. A region kept from formatting keeps its
+// blanks.
+TEST(WriterTest, WhitespaceThatPassesThroughEndsItsLinesAsGiven) {
+  struct Case {
+    const char* name;
+    std::string whitespace;  // between two tokens
+    std::string inAsm;       // as written in an asm body, with LF line ends
+    std::string ignored;     // between kolvexfmt off and on
+  };
+  const Case cases[] = {
+      {"OneBlank", " ", " ", " "},
+      {"BlanksBeforeLf", "  \n    ", "\n    ", "  \n    "},
+      {"TabsAndCrLf", " \t\r\n\t", "\n\t", " \t\n\t"},
+      {"LoneCr", "\r", "\n", "\n"},
+      {"CrBeforeCrLf", " \r\r\n ", "\n\n ", " \n\n "},
+      {"FormFeed", "\f\n", "\f\n", "\f\n"},
+      {"BlankLines", "\t \n\n   ", "\n\n   ", "\t \n\n   "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string inAsm = "begin\n  asm\n    nop" + c.whitespace + "nop\n  end;\nend.\n";
+    const std::string inAsmWritten = "begin\n  asm\n    nop" + c.inAsm + "nop\n  end;\nend.\n";
+    const std::string ignored = "begin\n  {kolvexfmt off}x" + c.whitespace + "y{kolvexfmt on}\nend.\n";
+    const std::string ignoredWritten = "begin\n  {kolvexfmt off}x" + c.ignored + "y{kolvexfmt on}\nend.\n";
+    EXPECT_EQ(FormatWhole(inAsm, "\n"), inAsmWritten);
+    EXPECT_EQ(FormatWhole(inAsm, "\r\n"), WithCrLf(inAsmWritten));
+    EXPECT_EQ(FormatWhole(ignored, "\n"), ignoredWritten);
+    EXPECT_EQ(FormatWhole(ignored, "\r\n"), WithCrLf(ignoredWritten));
+  }
+}
+
+// A comment over lines that passes through has its line ends as given and keeps its blanks;
+// a token of one line, of any size, goes in whole.
+TEST(WriterTest, TokensThatPassThroughAreWrittenWhole) {
+  const std::string longName(40, 'q');
+  const std::string source = "begin\n  {kolvexfmt off}x { a  \r\n b }  " + longName + "  {kolvexfmt on}\nend.\n";
+  const std::string written = "begin\n  {kolvexfmt off}x { a  \n b }  " + longName + "  {kolvexfmt on}\nend.\n";
+  EXPECT_EQ(FormatWhole(source, "\n"), written);
+  EXPECT_EQ(FormatWhole(source, "\r\n"), WithCrLf(written));
+}
+
 }  // namespace
 }  // namespace kolvex::modern
