@@ -345,7 +345,7 @@ constexpr char kBlanks[WrittenText::kSpare + 1] = "                             
 
 // A token's bytes at to: where they end. Most tokens are short, and copied so without a
 // call, with two copies of fixed size that overlap; the room holds spare bytes past them.
-char* PutShort(char* to, const char* from, size_t n) {
+[[gnu::always_inline]] inline char* PutShort(char* to, const char* from, size_t n) {
   if (n >= 8) {
     if (n <= 16) {
       const uint64_t head = Load8(from);
@@ -455,8 +455,8 @@ void Writer::WriteComment(const Token& t, const Gap& gap) {
     }
     out_.EndAt(to);
   } else {
-    out_.EndAt(PutGap(out_.Room(gapBytes), gap));
-    AppendCommentTo(out_, comment, lineEnd_);
+    char* to = PutGap(out_.Room(gapBytes + RoomWithLineEnds(comment.size())), gap);
+    out_.EndAt(PutWithLineEnds(to, comment, true));  // a // comment ends at its line end
   }
   // A comment left open runs to the end of the text: it ends there without blank lines,
   // which the final line end would otherwise add to on every run.
@@ -475,17 +475,50 @@ void Writer::WriteVerbatim(size_t i) {
   PutWhitespace(text_.substr(from, t.begin - from), !tokens_.GapAt(i).exact);
   const std::string_view word(text_.data() + t.begin, t.end - t.begin);
   if (t.spansLines && t.kind != TokenKind::String) {
-    AppendWithLineEnds(out_, word, lineEnd_);
+    out_.EndAt(PutWithLineEnds(out_.Room(RoomWithLineEnds(word.size())), word, false));
   } else {
     out_.EndAt(PutBytes(out_.Room(word.size()), word.data(), word.size()));
   }
+}
+
+// The runs between line ends go in whole, found eight bytes at a time, and the line ends
+// with a copy of fixed size: comments over lines and verbatim text are a large part of many
+// sources.
+char* Writer::PutWithLineEnds(char* to, std::string_view text, bool trimmed) const {
+  const char* const start = out_.Begin();
+  const bool lineEndsHeld = lineEndsHeld_ > 0;
+  size_t from = 0;
+  for (size_t i = LineEndFrom(text, 0); i < text.size(); i = LineEndFrom(text, from)) {
+    to = PutRun(to, text.data() + from, i - from);
+    if (trimmed) {
+      while (to != start && (to[-1] == ' ' || to[-1] == '\t')) --to;
+    }
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    if (lineEndsHeld) {
+      std::memcpy(to, lineEnds_, kLineEndBytes);  // the bytes past the line end are spare room
+    } else {
+      std::memcpy(to, lineEnd_.data(), lineEnd_.size());
+    }
+    to += lineEnd_.size();
+    from = i + 1;
+  }
+  return PutRun(to, text.data() + from, text.size() - from);
+}
+
+// A run of the text's bytes goes in sixteen at a time, past its end into the room to spare,
+// when the text holds as many: most runs are a line of a comment, short and of any size.
+char* Writer::PutRun(char* to, const char* from, size_t n) const {
+  const size_t copied = (n + 15) & ~size_t{15};
+  if (copied > static_cast<size_t>(text_.data() + text_.size() - from)) return PutBytes(to, from, n);
+  for (size_t k = 0; k < copied; k += 16) std::memcpy(to + k, from + k, 16);
+  return to + n;
 }
 
 // The whitespace between two tokens is short, and put a byte at a time in room made once:
 // each of its bytes gives at most a line end.
 void Writer::PutWhitespace(std::string_view whitespace, bool trimmed) {
   const size_t n = whitespace.size();
-  char* to = out_.Room(n * std::max<size_t>(1, lineEnd_.size()));
+  char* to = out_.Room(RoomWithLineEnds(n));
   const char* const start = out_.Begin();
   for (size_t k = 0; k < n; ++k) {
     const char c = whitespace[k];
@@ -619,7 +652,8 @@ void Writer::Finish() {
     const Token& last = tokens_[last_];
     if (tokens_.GapAt(last_).verbatim) {
       // The text after "end." passes through to its end.
-      AppendWithLineEnds(out_, text_.substr(last.end), lineEnd_);
+      const std::string_view rest = text_.substr(last.end);
+      out_.EndAt(PutWithLineEnds(out_.Room(RoomWithLineEnds(rest.size())), rest, false));
     } else if (!(last.kind == TokenKind::String && last.end == text_.size() && last.spansLines)) {
       // (A multi-line string left open holds the end of the text itself.)
       out_ += lineEnd_;

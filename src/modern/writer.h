@@ -245,6 +245,16 @@ class Writer {
   // Whitespace of the input with its line ends as lineEnd_; trimmed: without the blanks
   // before them.
   void PutWhitespace(std::string_view whitespace, bool trimmed);
+  // The room for n bytes of the input with their line ends as lineEnd_: each byte gives at
+  // most one.
+  size_t RoomWithLineEnds(size_t n) const { return n * std::max<size_t>(1, lineEnd_.size()); }
+  // Text with its line ends (CR LF, CR, LF) as lineEnd_, at to, in room made for
+  // RoomWithLineEnds(text.size()) bytes; trimmed: without the blanks before them. Where it
+  // ends.
+  char* PutWithLineEnds(char* to, std::string_view text, bool trimmed) const;
+  // n bytes of the text from `from` at to, with fifteen bytes to spare past them: where they
+  // end.
+  char* PutRun(char* to, const char* from, size_t n) const;
   // The written text ends at to: the lines written are handed on if a piece is full, and
   // room is made for n bytes; where they go.
   char* MakeRoom(char* to, size_t n);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "modern/modern_engine.h"
 
@@ -111,7 +112,19 @@ TEST(WriterTest, ACommentsLineEndsAtAnyOffset) {
       {"Several", "{ a\n\nbcdefghijkl\r\rmn \r\n}", "{ a\n\nbcdefghijkl\n\nmn\n}",
        "{ a\r\n\r\nbcdefghijkl\r\n\r\nmn\r\n}"},
   };
-  for (const Case& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  Case sizes{"LinesOfEverySize", "{", "{", "{"};  // past sixteen bytes, and past 256
+  for (const size_t n : {0u, 1u, 7u, 15u, 16u, 17u, 31u, 32u, 33u, 255u, 256u, 257u, 300u}) {
+    const std::string line(n, static_cast<char>('a' + n % 26));
+    sizes.comment += line + " \r\n";
+    sizes.lf += line + "\n";
+    sizes.crLf += line + "\r\n";
+  }
+  sizes.comment += "}";
+  sizes.lf += "}";
+  sizes.crLf += "}";
+  all.push_back(sizes);
+  for (const Case& c : all) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Format("x := 1; " + c.comment + "\n"), "x := 1; " + c.lf + "\n");
     EXPECT_EQ(Format("x := 1; " + c.comment + "\n", "\r\n"), "x := 1; " + c.crLf + "\r\n");
