@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "modern/keywords.h"
 #include "util/bytes.h"
 
@@ -261,12 +265,22 @@ constexpr uint64_t BytesOf(uint64_t x, char c) {
   return (zeroWhereC - kOnes) & ~zeroWhereC & kHighBits;
 }
 
-// The offset of the first CR or LF of text from `from` on, or text.size(): eight bytes
-// looked at at once, the last eight of the text overlapping those before them.
+// The offset of the first CR or LF of text from `from` on, or text.size(): sixteen bytes
+// looked at at once where the machine compares them so, then eight, the last eight of the
+// text overlapping those before them.
 size_t LineEndFrom(std::string_view text, size_t from) {
   const char* p = text.data();
   const size_t n = text.size();
   size_t i = from;
+#if defined(__SSE2__)
+  for (; n - i >= 16; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i ends = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')) | _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'));
+    if (const auto found = static_cast<unsigned>(_mm_movemask_epi8(ends))) {
+      return i + static_cast<size_t>(std::countr_zero(found));  // bit k: byte k
+    }
+  }
+#endif
   if (n - i >= 8) {
     for (;; i += 8) {
       if (n - i < 8) i = n - 8;  // the bytes before i, looked at already, hold neither

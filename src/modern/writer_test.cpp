@@ -107,6 +107,7 @@ TEST(WriterTest, ACommentsLineEndsAtAnyOffset) {
       {"CommentOfSomeSixteens", "{ " + std::string(45, 'b') + " }", "{ " + std::string(45, 'b') + " }",
        "{ " + std::string(45, 'b') + " }"},
       {"LoneCrAfterATab", "{ a\t\rb }", "{ a\nb }", "{ a\r\nb }"},
+      {"LoneCrPastSixteen", "{ abcdefghijklmnopqrs\rt }", "{ abcdefghijklmnopqrs\nt }", "{ abcdefghijklmnopqrs\r\nt }"},
       {"ParenStarComment", "(* a \n b *)", "(* a\n b *)", "(* a\r\n b *)"},
       {"DirectiveOverLines", "{$define x \r\n}", "{$define x\n}", "{$define x\r\n}"},
       {"Several", "{ a\n\nbcdefghijkl\r\rmn \r\n}", "{ a\n\nbcdefghijkl\n\nmn\n}",
