@@ -8,6 +8,10 @@
 #include <memory>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "modern/writer.h"
 #include "util/bytes.h"
 
@@ -108,9 +112,12 @@ bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
 // The lexer's whitespace (see IsBlank): a blank, or a byte from tab to CR.
 bool IsWhite(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t'; }
 
-// The first byte at or after from that is no whitespace, or the end of the text. Most of
-// what stands between two lines is an indentation of blanks, passed eight at a time.
+// The first byte at or after from that is no whitespace, or the end of the text. Most
+// tokens on a line follow a single blank, which the passing passes: the byte after it is
+// told first. Most of what stands between two lines is an indentation of blanks, passed
+// eight at a time.
 size_t FirstNonWhite(std::string_view text, size_t from) {
+  if (from < text.size() && static_cast<unsigned char>(text[from]) > ' ') return from;
   const char* p = text.data() + from;
   const char* const end = text.data() + text.size();
   for (; end - p >= 8; p += 8) {
@@ -125,10 +132,20 @@ size_t FirstNonWhite(std::string_view text, size_t from) {
   return static_cast<size_t>(p - text.data());
 }
 
-// How many of the first n bytes at a and b are the same, eight at a look: the first that
-// differs is the lowest byte set in their difference, as the loads are little-endian.
+// How many of the first n bytes at a and b are the same, sixteen at a look where the
+// machine compares them at once, else eight: the first that differs is the lowest byte set
+// in their difference, as the loads are little-endian. Most of a line and the next one's
+// indentation are compared before a byte differs.
 size_t SamePrefix(const char* a, const char* b, size_t n) {
   size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    const unsigned differ = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) ^ 0xFFFFu;  // bit k: byte k
+    if (differ != 0) return i + std::countr_zero(differ);
+  }
+#endif
   for (; i + 8 <= n; i += 8) {
     const uint64_t differ = Load8(a + i) ^ Load8(b + i);
     if (differ != 0) return i + std::countr_zero(differ) / 8;
@@ -303,18 +320,18 @@ size_t TokenCheck::PassUnchanged(std::string_view formatted, size_t first, size_
 // ends where the nesting says, and where a source that leaves it open says); and a token
 // not yet expected, which the same bytes may hold.
 size_t TokenCheck::PassTokens(std::string_view formatted, size_t first, size_t same) {
-  // Counted as places in expected_, not walked as pointers, so that next_ is the place
-  // reached without a division by the size of a token. The one past the last expected
-  // starts past any text, which ends each walk.
+  // Walked as pointers, a token a step, and turned into a place in expected_ once at the
+  // end. The one past the last expected starts past any text, which ends each walk.
   const Token* const tokens = expected_.data();
   const size_t from = tokens[next_].begin;
   const size_t differs = from + same;  // in the source
-  size_t k = next_;
+  const Token* t = tokens + next_;
   if (differs <= BraceFrom(from)) {
-    while (tokens[k].begin < differs) ++k;
+    while (t->begin < differs) ++t;
   } else {
-    while (tokens[k].begin < differs && (IsCode(tokens[k]) || !DependsOnTheReading(source_, tokens[k]))) ++k;
+    while (t->begin < differs && (IsCode(*t) || !DependsOnTheReading(source_, *t))) ++t;
   }
+  const size_t k = static_cast<size_t>(t - tokens);
   if (k == next_) return first;
   const size_t at = first + same;  // in the formatted text
   if (k < expected_.size() && tokens[k].begin >= differs && tokens[k - 1].end <= differs && at < formatted.size() &&

@@ -180,6 +180,30 @@ TEST(TokenCheckTest, LongTextsAsTheyStandUpToAChange) {
   }
 }
 
+// A long word with one letter changed, at every place in its line: told wherever the
+// bytes are compared at a look, and let through when only the letter's case changes.
+TEST(TokenCheckTest, ALetterOfALongWordChangedAtEveryPlace) {
+  const std::string word = "abcdefghijklmnopqrstuvwxyzabcdefghijklmn";
+  const std::string source = "x := " + word + ";\ny;\n";
+  struct Change {
+    char (*of)(char);
+    std::optional<uint32_t> changedLine;
+  };
+  const Change changes[] = {
+      {[](char c) { return c == 'q' ? 'r' : 'q'; }, 1},
+      {[](char c) { return static_cast<char>(c ^ 0x20); }, std::nullopt},
+  };
+  for (const Change& change : changes) {
+    for (size_t at = 0; at < word.size(); ++at) {
+      std::string formatted = source;
+      formatted[5 + at] = change.of(formatted[5 + at]);
+      EXPECT_EQ(FirstChangedLine(source, LexSource(source), formatted), change.changedLine) << formatted;
+      formatted.insert(0, "   ");  // the same at other places of the formatted text's loads
+      EXPECT_EQ(FirstChangedLine(source, LexSource(source), formatted), change.changedLine) << formatted;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, TokenCheckTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
