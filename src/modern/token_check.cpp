@@ -253,13 +253,13 @@ size_t TokenCheck::Compare(std::string_view formatted, bool atEnd) {
   size_t at = 0;         // where the reading goes on: a token's start, or whitespace
   bool readerAt = true;  // whether the reader stands there, or behind text passed
   for (;;) {
-    const size_t first = FirstNonWhite(formatted, at);
+    size_t first = FirstNonWhite(formatted, at);
     if (first >= limit) break;
-    const size_t passed = PassUnchanged(formatted, first, limit);
-    if (passed != first) {
-      at = passed;
+    const size_t stopped = PassUnchanged(formatted, first, limit);
+    if (stopped != first) {
+      at = first = stopped;
       readerAt = false;
-      continue;
+      if (stopped >= limit) break;
     }
     // At the end, one token more than expected tells that the formatted text goes on.
     if (!atEnd && next_ == expected_.size()) break;
@@ -291,20 +291,27 @@ size_t TokenCheck::Compare(std::string_view formatted, bool atEnd) {
 // indentation, so a line is passed with no look for where it ends, and lines that stand
 // as in the source with their indentation are passed together; at most kPassedAtOnce
 // bytes, since what cannot be passed is compared again after the token cut before it.
-// Where the reading goes on: first when nothing is passed.
+// The passing goes on from each place it reaches, as long as it can.
+// Where it stops: the start of a token that it cannot pass (first when nothing is
+// passed), or a place past limit, up to which the bytes it passes are whitespace.
 size_t TokenCheck::PassUnchanged(std::string_view formatted, size_t first, size_t limit) {
-  if (next_ >= expected_.size()) return first;
-  const size_t from = expected_[next_].begin;
-  const size_t n = std::min({limit - first, source_.size() - from, kPassedAtOnce});
-  size_t same = SamePrefix(formatted.data() + first, source_.data() + from, n);
-  // A word respelt differs in the case of its letters alone, which the lexer cuts alike:
-  // the comparison goes on past them.
-  for (const Token* word = expected_.data() + next_;
-       same < n && IsRespeltLetter(formatted[first + same], from + same, word);) {
-    ++same;
-    same += SamePrefix(formatted.data() + first + same, source_.data() + from + same, n - same);
+  for (;;) {
+    if (next_ >= expected_.size()) return first;
+    const size_t from = expected_[next_].begin;
+    const size_t n = std::min({limit - first, source_.size() - from, kPassedAtOnce});
+    size_t same = SamePrefix(formatted.data() + first, source_.data() + from, n);
+    // A word respelt differs in the case of its letters alone, which the lexer cuts alike:
+    // the comparison goes on past them.
+    for (const Token* word = expected_.data() + next_;
+         same < n && IsRespeltLetter(formatted[first + same], from + same, word);) {
+      ++same;
+      same += SamePrefix(formatted.data() + first + same, source_.data() + from + same, n - same);
+    }
+    const size_t passed = PassTokens(formatted, first, same);
+    if (passed == first) return first;
+    first = FirstNonWhite(formatted, passed);
+    if (first >= limit) return std::min(first, limit + 1);
   }
-  return PassTokens(formatted, first, same);
 }
 
 // Passes the expected tokens that lie in the same bytes, the first same bytes of the
