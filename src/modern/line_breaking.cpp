@@ -107,6 +107,7 @@ class Breaker {
   // first piece is not counted in bytes again. (Were it to fit, counted in characters it
   // would fit too, and be left whole the same.)
   void Run() {
+    if (PassesThrough()) return;
     size_t k = BreakCountingCharacters(0);
     while (k < count_) k = BreakLine(k);
   }
@@ -141,6 +142,15 @@ class Breaker {
   bool MayBreakBefore(size_t k) const {
     const Place& place = places_[k];
     return !place.noBreakBefore && !place.verbatim && !gaps_[k].verbatim && !tokens_[k - 1].spansLines;
+  }
+
+  // Whether all the line's tokens after its first pass through as they stand, as the lines
+  // of an asm body do: no break may come before any of them, and the line stays whole.
+  bool PassesThrough() const {
+    for (size_t k = 1; k < count_; ++k) {
+      if (!gaps_[k].verbatim) return false;
+    }
+    return true;
   }
 
   // The first token of the next line when the line that starts at token from fits even

@@ -127,5 +127,18 @@ TEST(BreakLongLineTest, WhitespaceThatPassesThroughCountsItsBytes) {
   }
 }
 
+// A line of an asm body longer than the maximum, whose tokens all pass through as they
+// stand, stays whole, in an asm body of lines short and long.
+TEST(BreakLongLineTest, ALineThatPassesThroughStaysWhole) {
+  ModernSettings settings;
+  settings.maxLineLength = 60;
+  settings.lineEnd = "\n";
+  const ModernLists noLists;
+  std::string longLine = "    mov eax, ebx";
+  while (longLine.size() <= 100) longLine += "; mov eax, ebx";
+  const std::string source = "begin\n  asm\n    nop\n" + longLine + "\n" + longLine + " { a comment }\n    nop\n  end;\nend.\n";
+  EXPECT_EQ(FormatModern(source, settings, noLists).text, source);
+}
+
 }  // namespace
 }  // namespace kolvex::modern
