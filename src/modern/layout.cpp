@@ -213,8 +213,10 @@ class GapRun {
 
  private:
   // Tokens k, k + 1, ... on the short path; the first that needs the long path, or count_.
+  // A function of its own, so that the compiler gives the loop its registers, not those
+  // left over by the paths around it.
   template <bool hardSpaces>
-  size_t LayOutShort(size_t k) {
+  [[gnu::noinline]] size_t LayOutShort(size_t k) {
     // Read by the number of the token in the run, which also numbers its place and gap and,
     // added to from, its line start: no pointer's difference to turn into a number.
     const char* const text = text_;
