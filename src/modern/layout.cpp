@@ -406,7 +406,7 @@ class GapRun {
 std::span<const Layout::LineStart> Layout::LayOut(size_t from, size_t end) {
   if (from >= end) return {};
   const size_t count = end - from;
-  if (lineStarts_.size() < count) lineStarts_.resize(count);
+  lineStarts_.Reserve(count);
   GapRun run(tokens_, from, count, tokens_.GapsFrom(from), separators_, settings_, carried_, lineStarts_.data());
   run.LayOutAll();
   carried_ = run.carried();

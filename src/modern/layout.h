@@ -146,7 +146,9 @@ class Layout {
   const Separators& separators_;
   LayoutSettings settings_;
   Carried carried_;  // to the token after the last laid out
-  std::vector<LineStart> lineStarts_;  // room for those of a call
+  // Room for those of a call, made without giving the records a value: a call writes those
+  // it hands back.
+  Records<LineStart> lineStarts_;
 };
 
 }  // namespace kolvex::modern
