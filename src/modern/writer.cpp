@@ -113,9 +113,14 @@ inline const char* NoCaseTable::FindOrAddOf(const char* word, size_t size, const
       return entry.spelling;
     }
   }
-  const Entry entry{head, tail, spelling, static_cast<uint32_t>(size), static_cast<uint32_t>(k)};
-  if (2 * (count_ + 1) > slots_.size()) return GrowAndAdd(entry, hash);  // at most half full: probes stay short
-  entries_[count_++] = entry;
+  // At most half full, so that probes stay short: the room for entries is full.
+  if (2 * count_ >= mask_) return GrowAndAdd(Entry{head, tail, spelling, static_cast<uint32_t>(size), 0}, hash);
+  Entry& added = entries_[count_++];
+  added.head = head;
+  added.tail = tail;
+  added.spelling = spelling;
+  added.size = static_cast<uint32_t>(size);
+  added.slot = static_cast<uint32_t>(k);
   slots_[k] = (hash & kHashPart) | count_;
   return spelling;
 }
@@ -182,8 +187,10 @@ uint64_t HeadOf(const char* p, size_t n) { return n < 8 ? ShortChunk(p, n) : Loa
 
 }  // namespace
 
-// The recent words start empty, by their sizes: a run makes one for every text.
+// The recent words start empty, by their sizes: a run makes one for every text, and the
+// sizes are set eight in a step.
 Spelling::Spelling(const ListedSpellings& listed) : listed_(listed), known_(listed.Lend()) {
+#pragma GCC unroll 8
   for (Recent& recent : recent_) recent.size = 0;
 }
 
