@@ -330,24 +330,24 @@ size_t TokenCheck::PassTokens(std::string_view formatted, size_t first, size_t s
   // Walked as pointers, a token a step, and turned into a place in expected_ once at the
   // end. The one past the last expected starts past any text, which ends each walk.
   const Token* const tokens = expected_.data();
-  const size_t from = tokens[next_].begin;
+  const Token* const start = tokens + next_;
+  const size_t from = start->begin;
   const size_t differs = from + same;  // in the source
-  const Token* t = tokens + next_;
+  const Token* t = start;
   if (differs <= BraceFrom(from)) {
     while (t->begin < differs) ++t;
   } else {
     while (t->begin < differs && (IsCode(*t) || !DependsOnTheReading(source_, *t))) ++t;
   }
-  const size_t k = static_cast<size_t>(t - tokens);
-  if (k == next_) return first;
+  if (t == start) return first;
   const size_t at = first + same;  // in the formatted text
-  if (k < expected_.size() && tokens[k].begin >= differs && tokens[k - 1].end <= differs && at < formatted.size() &&
+  if (t != tokens + expected_.size() && t->begin >= differs && t[-1].end <= differs && at < formatted.size() &&
       IsWhite(formatted[at]) && (IsLineBreak(formatted[at]) || !IsLineBreak(source_[differs]))) {
-    next_ = k;
+    next_ = static_cast<size_t>(t - tokens);
     return at + 1;
   }
-  // Else the last whitespace in the same bytes before a token expected, not after k.
-  size_t j = std::min(k, expected_.size() - 1);
+  // Else the last whitespace in the same bytes before a token expected, not after t.
+  size_t j = std::min(static_cast<size_t>(t - tokens), expected_.size() - 1);
   while (j > next_ && !(tokens[j - 1].end < differs && tokens[j - 1].end < tokens[j].begin)) --j;
   if (j == next_) return first;
   next_ = j;
