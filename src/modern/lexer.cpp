@@ -26,6 +26,7 @@ enum CharClass : uint8_t {
   kHexDigit = 8,
   kBlank = 16,     // whitespace between tokens (see IsBlank)
   kPlainSymbol = 32,  // a symbol that starts nothing else: ; , = + ) ...
+  kPairStart = 64,    // a plain symbol that a second byte may join: := .. <> += ...
 };
 
 struct CharClasses {
@@ -43,6 +44,9 @@ struct CharClasses {
                                c == '&';  // a string, comment, character code or number may start there
       if (c > 0x20 && c < 0x7F && !letter && !digit && c != '_' && !startsOther) classes |= kPlainSymbol;
       of[c] = classes;
+    }
+    for (const char* pair : {":=", "+=", "-=", "*=", "/=", "<>", "<=", ">=", "><", "..", "**", "<<", ">>"}) {
+      of[static_cast<unsigned char>(pair[0])] |= kPairStart;
     }
   }
 };
@@ -83,6 +87,28 @@ const char* FirstOf(const char* p, const char* end) {
 #endif
   while (p < end && ((*p != kBytes) && ...)) ++p;
   return p;
+}
+
+// The end of the run of word bytes (letters, digits, _) that starts at p, at most end:
+// sixteen bytes are told at once where the machine compares them so and as many follow,
+// the bytes of most words.
+const char* WordEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+  for (; end - p >= 16; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // A byte is in a range when its distance above the range's first byte, taken without
+    // sign, is no more than the range's width: then the smaller of the two is the distance.
+    const auto within = [](__m128i distance, char width) {
+      return _mm_cmpeq_epi8(_mm_min_epu8(distance, _mm_set1_epi8(width)), distance);
+    };
+    const __m128i letter = within(_mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a')), 25);
+    const __m128i digit = within(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), 9);
+    const __m128i part = letter | digit | _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'));
+    const auto others = ~static_cast<unsigned>(_mm_movemask_epi8(part)) & 0xFFFFu;  // bit k: byte k
+    if (others != 0) return p + std::countr_zero(others);
+  }
+#endif
+  return RunEnd<kWordPart>(p, end);
 }
 
 // The first CR or LF from p, or end.
@@ -171,9 +197,12 @@ class Scanner {
   const char* End() const { return text_.data() + text_.size(); }
 
   // The end of the blanks from p, at most the end: most tokens follow another at once or
-  // after one blank, which the first byte tells.
+  // after one blank, which the first two bytes tell.
   static const char* SkipBlanks(const char* p, const char* end) {
-    return p < end && IsBlank(static_cast<unsigned char>(*p)) ? RunEnd<kBlank>(p + 1, end) : p;
+    if (p == end || !IsBlank(static_cast<unsigned char>(*p))) return p;
+    ++p;
+    if (p == end || !IsBlank(static_cast<unsigned char>(*p))) return p;
+    return RunEnd<kBlank>(p + 1, end);
   }
 
   // The token that starts at p, which is no blank and not the end; where it ends. With
@@ -188,11 +217,11 @@ class Scanner {
     TokenKind kind;
     if (IsWordStart(c)) {
       const char* const word = p;
-      p = RunEnd<kWordPart>(p + 1, end);
+      p = WordEnd(p + 1, end);
       kind = TokenKind::Word;
       if constexpr (kKeywords) *keyword = KeywordOfWord(word, static_cast<size_t>(p - word), end);
     } else if (Is(c, kPlainSymbol)) {
-      p += p + 1 < end && IsPairSymbol(p[0], p[1]) ? 2 : 1;
+      p += Is(c, kPairStart) && p + 1 < end && IsPairSymbol(p[0], p[1]) ? 2 : 1;
       kind = TokenKind::Symbol;
     } else if (const char* number = IsDigit(c) ? WholeNumberEnd(p, end) : nullptr) {
       p = number;

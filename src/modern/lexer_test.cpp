@@ -117,6 +117,53 @@ TEST(LexerTest, LineCommentsEndAtTheirLineEnd) {
   }
 }
 
+// A word ends at the first byte that is no letter, digit or _, however long it is and
+// however near the end of the text: the bytes tried are those beside the ranges of word
+// bytes and those that fall in them with the case bit set.
+TEST(LexerTest, WordsEndAtTheirFirstOtherByte) {
+  constexpr std::string_view kWordBytes = "aZz_09Az9_mM0";
+  const std::string kAfter[] = {"/", ":", "@", "[", "^", "`", "{", "\x7F", "\x80", "\xC1", "\xDA",
+                                "\xDF", "\xFA", "\xFF", " ", "\t", "\n", "(", ";", std::string(1, '\0'), ""};
+  for (size_t length = 1; length <= 40; ++length) {
+    std::string word;
+    for (size_t k = 0; k < length; ++k) word += kWordBytes[(k * 7 + length) % kWordBytes.size()];
+    if (word[0] >= '0' && word[0] <= '9') word[0] = 'w';  // a word starts with a letter or _
+    for (const std::string& after : kAfter) {
+      for (const std::string_view tail : {"", " x", " and some more bytes"}) {
+        const std::string text = word + after + std::string(after.empty() ? "" : tail);
+        SCOPED_TRACE(text);
+        const std::vector<Token> tokens = Lex(text);
+        ASSERT_FALSE(tokens.empty());
+        EXPECT_EQ(tokens[0].kind, TokenKind::Word);
+        EXPECT_EQ(tokens[0].end, word.size());
+      }
+    }
+  }
+}
+
+// Symbols of two bytes are cut whole, and two symbols side by side that make none apart.
+TEST(LexerTest, SymbolsOfTwoBytesAreCutWhole) {
+  const struct {
+    std::string_view text;
+    std::vector<std::string_view> symbols;
+  } kCases[] = {
+      {":=", {":="}},       {"..", {".."}},         {"<>", {"<>"}},       {"><", {"><"}},
+      {"<=>=", {"<=", ">="}}, {"**", {"**"}},       {"<<>>", {"<<", ">>"}}, {"+=-=*=", {"+=", "-=", "*="}},
+      {";=", {";", "="}},   {"=:", {"=", ":"}},     {",.", {",", "."}},   {").", {")", "."}},
+      {"^.", {"^", "."}},   {"[..]", {"[", "..", "]"}}, {"...", {"..", "."}}, {":", {":"}},
+      {"a:", {":"}},   {"@<", {"@", "<"}},     {"=>", {"=", ">"}},   {"-", {"-"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    const std::vector<Token> tokens = Lex(c.text);
+    std::vector<std::string_view> texts;
+    for (const Token& t : tokens) {
+      if (t.kind == TokenKind::Symbol) texts.push_back(c.text.substr(t.begin, t.end - t.begin));
+    }
+    EXPECT_EQ(texts, c.symbols);
+  }
+}
+
 // A $ followed by a hexadecimal digit starts a number, any other $ is a symbol.
 TEST(LexerTest, DollarStartsANumberOnlyBeforeAHexDigit) {
   constexpr std::string_view kText = "$FFx $0 $G $";
