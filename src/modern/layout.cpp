@@ -236,8 +236,9 @@ class GapRun {
       if (token.kind == TokenKind::Symbol && !ListingOf(text, token, placed, separators, listed)) break;
       const uint32_t blanks = token.begin - carried.end;
       uint32_t spaces = blanks;
-      // Most tokens follow the one before with no whitespace or one blank between.
-      if ((placed & kStartsLinePlaceBit) == 0 && (blanks == 0 || (blanks == 1 && text[carried.end] == ' '))) {
+      // Most tokens follow the one before with no whitespace or one blank between: the
+      // compiler is told so, and lays their path out straight.
+      if ((placed & kStartsLinePlaceBit) == 0 && (blanks == 0 || (blanks == 1 && text[carried.end] == ' '))) [[likely]] {
         if ((carried.listed | listed) != 0 && !Spaced<hardSpaces>(k, carried, listed, blanks, spaces)) break;
       } else {
         const int breaks = BreaksOfGap(text, carried.end, token.begin);
