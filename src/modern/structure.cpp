@@ -569,6 +569,7 @@ class Walker {
     Close,      // ) ]: one less; keeps to the token before
     Semicolon,  // ends the statement, unless inside brackets
     Colon,      // ends a case label, unless inside brackets
+    Of,         // of: begins a case's labels or a record's variants, else only continues
   };
 
   // The steps of the symbols of one character.
@@ -597,6 +598,7 @@ class Walker {
     for (size_t kw = 0; kw < 256; ++kw) {
       if (kIsReadLikeName[kw]) steps[kw * kKinds + static_cast<size_t>(TokenKind::Word)] = Step::Go;
     }
+    steps[static_cast<size_t>(Kw::Of) * kKinds + static_cast<size_t>(TokenKind::Word)] = Step::Of;
     for (TokenKind kind : {TokenKind::Symbol, TokenKind::Comment, TokenKind::Directive}) {
       steps[static_cast<size_t>(kind)] = Step::Stop;
     }
@@ -627,6 +629,7 @@ class Walker {
       const Step step = StepOf(tokens[n], keywords[n], text);
       switch (step) {
         case Step::Stop: stop = true; break;
+        case Step::Of: stop = OfSteers(); break;
         case Step::Go: break;
         case Step::Semicolon:
           stop = paren == 0;
@@ -665,14 +668,19 @@ class Walker {
     return n;
   }
 
+  // Whether an "of" is read in full, as CodeWord reads it: after a record's case, or the
+  // first of a case statement. Any other (array of, set of, of object) only continues.
+  bool OfSteers() const { return s_.variantCase || (Top().kind == FrameKind::Case && !Top().seenOf); }
+
   // Whether the bracket n of the run declares nothing (see DeclaredInBrackets): a "[", or a
-  // "(" after a code token of the run that neither a type's "=" nor ":" is.
+  // "(" after a code token of the run that neither a type's "=" nor ":" nor "of" is.
   static bool PlainBracket(const RunReader& run, size_t n) {
     if (run.text[run.tokens[n].begin] == '[') return true;
     size_t k = n;
     do {
       if (k == 0) return false;
     } while (!modern::IsCode(run.tokens[--k]));
+    if (run.keywords[k] == Kw::Of) return false;  // set of (a, b)
     const Token& before = run.tokens[k];
     if (before.kind != TokenKind::Symbol || before.end - before.begin != 1) return true;
     const char c = run.text[before.begin];
