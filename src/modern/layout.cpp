@@ -336,8 +336,7 @@ class GapRun {
     const Token& token = tokens_[k];
     const Place& place = places_[k];
     const size_t i = from_ + k;
-    Listing listed = 0;
-    if (token.kind == TokenKind::Symbol && !place.unlisted) listed = separators_.ListingOfSymbol(Text(token.begin, token.end));
+    const Listing listed = ListingAt(k);
     const uint32_t blanks = token.begin - carried_.end;
     bool startsLine = true;
     Gap gap;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "modern/keywords.h"
+#include "util/bytes.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -73,22 +74,6 @@ bool IsBlank(unsigned char c) { return Is(c, kBlank); }
 
 namespace {
 
-// The first of the bytes kBytes from p, or end: the end of a comment, most often a few
-// dozen bytes on, looked for sixteen bytes at a time where the machine compares them at once.
-template <char... kBytes>
-const char* FirstOf(const char* p, const char* end) {
-#if defined(__SSE2__)
-  for (; end - p >= 16; p += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i equal = (_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kBytes)) | ...);
-    const auto found = static_cast<unsigned>(_mm_movemask_epi8(equal));
-    if (found != 0) return p + std::countr_zero(found);  // bit k: byte k
-  }
-#endif
-  while (p < end && ((*p != kBytes) && ...)) ++p;
-  return p;
-}
-
 // The end of the run of word bytes (letters, digits, _) that starts at p, at most end:
 // sixteen bytes are told at once where the machine compares them so and as many follow,
 // the bytes of most words.
@@ -110,9 +95,6 @@ const char* WordEnd(const char* p, const char* end) {
 #endif
   return RunEnd<kWordPart>(p, end);
 }
-
-// The first CR or LF from p, or end.
-const char* LineEnd(const char* p, const char* end) { return FirstOf<'\r', '\n'>(p, end); }
 
 bool IsWordStart(unsigned char c) { return Is(c, kWordStart); }
 bool IsWordPart(unsigned char c) { return Is(c, kWordPart); }
@@ -320,7 +302,7 @@ class Scanner {
 
   // The end of the line that from is on: its CR or LF, or the end of the text.
   size_t LineEndFrom(size_t from) const {
-    return static_cast<size_t>(LineEnd(text_.data() + from, End()) - text_.data());
+    return static_cast<size_t>(FirstLineEnd(text_.data() + from, End()) - text_.data());
   }
 
   TokenKind ScanToken() {

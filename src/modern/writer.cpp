@@ -8,10 +8,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "modern/keywords.h"
 #include "util/bytes.h"
 
@@ -261,47 +257,10 @@ bool EndsInBlank(const Out& out) {
   return !out.empty() && (out.back() == ' ' || out.back() == '\t');
 }
 
-static_assert(std::endian::native == std::endian::little, "the first byte of a number is its lowest");
-
-// The high bit of every byte of x that is c, and of none below the first: its lowest bit
-// set tells the first (a borrow may mark a byte above it as well).
-constexpr uint64_t BytesOf(uint64_t x, char c) {
-  constexpr uint64_t kOnes = 0x0101010101010101u;
-  constexpr uint64_t kHighBits = 0x8080808080808080u;
-  const uint64_t zeroWhereC = x ^ (kOnes * static_cast<unsigned char>(c));
-  return (zeroWhereC - kOnes) & ~zeroWhereC & kHighBits;
-}
-
-// The offset of the first CR or LF of text from `from` on, or text.size(): sixteen bytes
-// looked at at once where the machine compares them so, then eight, the last eight of the
-// text overlapping those before them.
+// The offset of the first CR or LF of text from `from` on, or text.size().
 size_t LineEndFrom(std::string_view text, size_t from) {
-  const char* p = text.data();
-  const size_t n = text.size();
-  size_t i = from;
-#if defined(__SSE2__)
-  for (; n - i >= 16; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i ends = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')) | _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'));
-    if (const auto found = static_cast<unsigned>(_mm_movemask_epi8(ends))) {
-      return i + static_cast<size_t>(std::countr_zero(found));  // bit k: byte k
-    }
-  }
-#endif
-  if (n - i >= 8) {
-    for (;; i += 8) {
-      if (n - i < 8) i = n - 8;  // the bytes before i, looked at already, hold neither
-      const uint64_t x = Load8(p + i);
-      if (const uint64_t found = BytesOf(x, '\n') | BytesOf(x, '\r')) {
-        return i + static_cast<size_t>(std::countr_zero(found)) / 8;
-      }
-      if (i + 8 == n) return n;
-    }
-  }
-  for (; i < n; ++i) {
-    if (p[i] == '\r' || p[i] == '\n') return i;
-  }
-  return n;
+  const char* const end = text.data() + text.size();
+  return static_cast<size_t>(FirstLineEnd(text.data() + from, end) - text.data());
 }
 
 // Text with its line ends (CR LF, CR, LF) as lineEnd; trimmed: without blanks before them.
